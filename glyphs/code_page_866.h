@@ -1,0 +1,90 @@
+// Code page 866: the character each byte stands for, as a Unicode code point. The lower 32 codes
+// and 0x7F are the PC symbols the glyph sets draw there; 0x00 is shown as a space.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+inline constexpr std::array<char32_t, 256> CodePage866 = {
+    // 0x00-0x1F: the PC symbols
+    U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
+    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
+    // 0x20-0x7F: ASCII, with the house at 0x7F
+    U' ', U'!', U'"', U'#', U'$', U'%', U'&', U'\'', U'(', U')', U'*', U'+', U',', U'-', U'.', U'/',
+    U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7', U'8', U'9', U':', U';', U'<', U'=', U'>', U'?',
+    U'@', U'A', U'B', U'C', U'D', U'E', U'F', U'G', U'H', U'I', U'J', U'K', U'L', U'M', U'N', U'O',
+    U'P', U'Q', U'R', U'S', U'T', U'U', U'V', U'W', U'X', U'Y', U'Z', U'[', U'\\', U']', U'^', U'_',
+    U'`', U'a', U'b', U'c', U'd', U'e', U'f', U'g', U'h', U'i', U'j', U'k', U'l', U'm', U'n', U'o',
+    U'p', U'q', U'r', U's', U't', U'u', U'v', U'w', U'x', U'y', U'z', U'{', U'|', U'}', U'~', U'⌂',
+    // 0x80-0xAF: Cyrillic capitals, lower case а-п
+    U'А', U'Б', U'В', U'Г', U'Д', U'Е', U'Ж', U'З', U'И', U'Й', U'К', U'Л', U'М', U'Н', U'О', U'П',
+    U'Р', U'С', U'Т', U'У', U'Ф', U'Х', U'Ц', U'Ч', U'Ш', U'Щ', U'Ъ', U'Ы', U'Ь', U'Э', U'Ю', U'Я',
+    U'а', U'б', U'в', U'г', U'д', U'е', U'ж', U'з', U'и', U'й', U'к', U'л', U'м', U'н', U'о', U'п',
+    // 0xB0-0xDF: shades, box drawing, blocks
+    U'░', U'▒', U'▓', U'│', U'┤', U'╡', U'╢', U'╖', U'╕', U'╣', U'║', U'╗', U'╝', U'╜', U'╛', U'┐',
+    U'└', U'┴', U'┬', U'├', U'─', U'┼', U'╞', U'╟', U'╚', U'╔', U'╩', U'╦', U'╠', U'═', U'╬', U'╧',
+    U'╨', U'╤', U'╥', U'╙', U'╘', U'╒', U'╓', U'╫', U'╪', U'┘', U'┌', U'█', U'▄', U'▌', U'▐', U'▀',
+    // 0xE0-0xFF: lower case р-я, the Ukrainian and Belarusian letters, symbols
+    U'р', U'с', U'т', U'у', U'ф', U'х', U'ц', U'ч', U'ш', U'щ', U'ъ', U'ы', U'ь', U'э', U'ю', U'я',
+    U'Ё', U'ё', U'Є', U'є', U'Ї', U'ї', U'Ў', U'ў', U'°', U'∙', U'·', U'√', U'№', U'¤', U'■', U'\u00A0',
+};
+
+// The code page 866 code of a character, or -1 where the code page has none. The space and the
+// symbols at 0x01-0x1F and 0x7F map back to their codes; U+0000 maps to 0.
+constexpr int CodePage866Code(char32_t c) {
+  if (c == 0) return 0;
+  if (c < 0x80) return static_cast<int>(c) == 0x7F ? -1 : static_cast<int>(c);
+  for (int code = 1; code < 256; ++code)
+    if (CodePage866[code] == c) return code;
+  return -1;
+}
+
+// Encodes one code point as UTF-8 into out (at least 4 bytes); returns the number of bytes.
+constexpr int EncodeUtf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+// A text written in the source as UTF-8 and stored as code page 866 bytes; N is the literal's
+// size, so the result has room for every character. Length() is the text's length in bytes.
+template <std::size_t N>
+struct Cp866Text {
+  std::array<std::uint8_t, N> bytes{};
+  int length = 0;
+
+  constexpr Cp866Text(const char8_t (&utf8)[N]) {
+    std::size_t i = 0;
+    while (i + 1 < N) {
+      char32_t c = utf8[i];
+      int extra = 0;
+      if (c >= 0xF0) { c &= 0x07; extra = 3; }
+      else if (c >= 0xE0) { c &= 0x0F; extra = 2; }
+      else if (c >= 0xC0) { c &= 0x1F; extra = 1; }
+      ++i;
+      for (int k = 0; k < extra; ++k) c = (c << 6) | (utf8[i++] & 0x3F);
+      const int code = CodePage866Code(c);
+      if (code < 0) throw "text holds a character that code page 866 lacks";
+      bytes[length++] = static_cast<std::uint8_t>(code);
+    }
+  }
+  constexpr const std::uint8_t* data() const { return bytes.data(); }
+};

@@ -1,0 +1,23 @@
+// One bitmap glyph table: 256 glyphs of cellHeight rows, one byte a row, bit 0 the leftmost pixel.
+#pragma once
+
+#include <cstdint>
+
+struct GlyphTable {
+  std::int32_t cellWidth;   // always 8
+  std::int32_t cellHeight;  // 8, 14 or 16
+  std::uint8_t* rowBytes;   // 256 * cellHeight bytes, glyph-major, row 0 at the top
+};
+
+// Row r of code n. Codes are taken modulo 256 and rows modulo the cell height, so any
+// argument reads inside the table.
+inline std::uint8_t GlyphRow(const GlyphTable& table, int code, int row) {
+  const int h = table.cellHeight;
+  const int r = ((row % h) + h) % h;
+  return table.rowBytes[(code & 0xFF) * h + r];
+}
+
+// Pixel (x, row) of code n is lit exactly when bit x of its row byte is set; x = 0 is leftmost.
+inline bool GlyphPixel(const GlyphTable& table, int code, int x, int row) {
+  return (GlyphRow(table, code, row) >> (x & 7)) & 1;
+}

@@ -1,0 +1,42 @@
+#include "platform/linux_platform.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "screen/screen_layer.h"
+
+namespace {
+
+void SleepMs(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+int ProgramPath(char* buffer, int size) {
+  if (size <= 0) return 0;
+  const ssize_t n = readlink("/proc/self/exe", buffer, static_cast<size_t>(size - 1));
+  if (n <= 0) return 0;
+  buffer[n] = '\0';
+  return static_cast<int>(n);
+}
+
+int VirtualKeyToChar(int) { return 0; }
+
+void SetConsoleCloseHandler(int (*)(int)) {}
+
+[[noreturn]] void ExitProcess(int code) {
+  RestoreTerminal();
+  std::exit(code);
+}
+
+}  // namespace
+
+const PlatformServices* LinuxPlatformServices() {
+  static const PlatformServices services = {
+      TerminalConsole(), SdlWindowBackend(),     PlayBeep,    SleepMs, ProgramPath,
+      VirtualKeyToChar,  SetConsoleCloseHandler, ExitProcess,
+  };
+  return &services;
+}

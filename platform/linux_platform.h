@@ -1,0 +1,21 @@
+// The Linux platform layer: the terminal on standard output, SDL windows and sound, signals.
+#pragma once
+
+struct ConsoleDevice;
+struct PlatformServices;
+struct WindowBackend;
+
+// The console device over standard input and output: a terminal, or redirected streams.
+ConsoleDevice* TerminalConsole();
+// The terminal's settings back as they were before the first console access (safe anywhere).
+void RestoreTerminal();
+// The terminal bell, where standard output is a terminal.
+void RingTerminalBell();
+
+// The SDL window back end (nullptr where none is built in).
+const WindowBackend* SdlWindowBackend();
+
+void PlayBeep(int frequency, int durationMs);
+
+// Everything above in one record, as the screen layer takes it.
+const PlatformServices* LinuxPlatformServices();

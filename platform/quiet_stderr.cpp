@@ -1,0 +1,30 @@
+#include "platform/quiet_stderr.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <mutex>
+
+namespace {
+std::mutex lock;
+int holders = 0;
+int savedStderr = -1;
+}  // namespace
+
+QuietStderr::QuietStderr() {
+  std::lock_guard<std::mutex> hold(lock);
+  if (holders++ > 0 || !isatty(STDERR_FILENO)) return;
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0) return;
+  savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  dup2(null, STDERR_FILENO);
+  close(null);
+}
+
+QuietStderr::~QuietStderr() {
+  std::lock_guard<std::mutex> hold(lock);
+  if (--holders > 0 || savedStderr < 0) return;
+  dup2(savedStderr, STDERR_FILENO);
+  close(savedStderr);
+  savedStderr = -1;
+}

@@ -1,0 +1,4 @@
+// Placeholder until the SDL window lands.
+#include "platform/linux_platform.h"
+
+const WindowBackend* SdlWindowBackend() { return nullptr; }

@@ -1,0 +1,179 @@
+#include "screen/console_screen.h"
+
+#include "screen/print_rules.h"
+#include "screen/screen_layer.h"
+
+ConsoleWindow consoleWindow;
+
+namespace {
+
+struct ConsoleContext {
+  std::int32_t windowLeft, windowTop, windowRight, windowBottom;
+  std::int32_t bufferColumns, bufferRows;
+  std::uint16_t attribute;
+  ConsoleDevice* device;
+  bool viewSet;  // the print area's rows differ from the visible window's
+};
+
+bool accessed = false;
+bool pendingLineFeed = false;
+
+ConsoleDevice* Device() { return Platform().console; }
+
+void ReadConsoleWindow() {
+  ConsoleInfo info{};
+  if (Device()->getInfo(Device(), &info)) {
+    consoleWindow = {0, static_cast<std::int16_t>(info.windowTop),
+                     static_cast<std::int16_t>(info.bufferColumns - 1),
+                     static_cast<std::int16_t>(info.windowBottom)};
+  } else {
+    consoleWindow = {0, 0, 0, 0};
+  }
+}
+
+void FirstAccess() {
+  if (accessed) return;
+  accessed = true;
+  Device()->open(Device());
+  ReadConsoleWindow();
+}
+
+bool ConsoleWindowEmpty() {
+  return consoleWindow.left == consoleWindow.right || consoleWindow.top == consoleWindow.bottom;
+}
+
+// No console to draw on: the bytes go out as they are, the rest after a short write.
+void WriteUnchanged(const std::uint8_t* bytes, int count) {
+  while (count > 0) {
+    const int written = Device()->writeRaw(Device(), bytes, count);
+    if (written <= 0) return;
+    bytes += written;
+    count -= written;
+  }
+}
+
+void BlankRow(ConsoleContext* c, int left, int right, int row) {
+  c->device->fillBlank(c->device, left, row, right + 1 - left, c->attribute);
+}
+
+int ConsoleWrite(PrintTarget* t, const std::uint8_t* bytes, int n) {
+  auto* c = static_cast<ConsoleContext*>(t->context);
+  return c->device->writeCells(c->device, t->x, t->y, bytes, n, c->attribute) ? 1 : 0;
+}
+
+void ConsoleScroll(PrintTarget* t, int left, int top, int right, int bottom, int rows) {
+  auto* c = static_cast<ConsoleContext*>(t->context);
+  if (!c->viewSet) {
+    if (bottom + 1 < c->bufferRows) {
+      // Slide the print area down over the buffer first; the window follows at the request's end.
+      const int room = c->bufferRows - 1 - bottom;
+      const int m = rows < room ? rows : room;
+      t->top += m;
+      t->bottom += m;
+      top = t->top;
+      bottom = t->bottom;
+      rows -= m;
+      if (rows == 0) {
+        t->y = t->bottom;
+        return;
+      }
+    }
+    if (rows >= c->bufferRows) {
+      for (int row = top; row <= bottom; ++row) BlankRow(c, left, right, row);
+    } else {
+      c->device->scrollRect(c->device, 0, rows, c->bufferColumns - 1, c->bufferRows - 1, 0, 0,
+                            c->attribute);
+      if (rows > c->bufferRows - rows)
+        for (int row = c->bufferRows - rows; row < c->bufferRows; ++row)
+          BlankRow(c, left, right, row);
+    }
+  } else {
+    const int height = bottom + 1 - top;
+    if (rows < height) {
+      c->device->scrollRect(c->device, left, top + rows, right, bottom, left, top, c->attribute);
+      if (rows > height - rows)
+        for (int row = bottom + 1 - rows; row <= bottom; ++row) BlankRow(c, left, right, row);
+    } else {
+      for (int row = top; row <= bottom; ++row) BlankRow(c, left, right, row);
+    }
+  }
+  t->y = t->bottom;
+}
+
+}  // namespace
+
+void ConsolePrintRequest(const std::uint8_t* bytes, int count) {
+  if (count == 0) return;
+  FirstAccess();
+  ConsoleDevice* device = Device();
+  if (ConsoleWindowEmpty()) {
+    WriteUnchanged(bytes, count);
+    return;
+  }
+
+  const int windowTop = consoleWindow.top;
+  const int windowRows = consoleWindow.bottom - consoleWindow.top + 1;
+  if (textView.last == 0) textView.last = windowRows;
+
+  ConsoleContext context{};
+  context.device = device;
+  context.windowLeft = 0;
+  context.windowTop = windowTop;
+  context.windowRight = consoleWindow.right;
+  context.windowBottom = windowTop + windowRows - 1;
+
+  ConsoleInfo info{};
+  const bool haveInfo = device->getInfo(device, &info);
+  if (haveInfo) {
+    context.bufferColumns = info.bufferColumns;
+    context.bufferRows = info.bufferRows;
+    context.attribute = info.attribute;
+  } else {
+    context.bufferColumns = 80;
+    context.bufferRows = 25;
+    context.attribute = 7;
+  }
+
+  PrintTarget target{};
+  target.context = &context;
+  target.write = ConsoleWrite;
+  target.scroll = ConsoleScroll;
+  target.left = 0;
+  target.right = consoleWindow.right;
+  target.top = windowTop + textView.first - 1;
+  target.bottom = windowTop + textView.last - 1;
+  // A view kept from a taller screen never reaches past the buffer.
+  if (target.bottom > context.bufferRows - 1) target.bottom = context.bufferRows - 1;
+  if (target.top > target.bottom) target.top = target.bottom;
+  context.viewSet = target.top != windowTop || context.windowBottom != target.bottom;
+
+  if (haveInfo) {
+    target.x = info.cursorX;
+    target.y = info.cursorY;
+  } else {
+    target.x = target.left;
+    target.y = target.top;
+  }
+  if (target.x < target.left) target.x = target.left;
+  if (target.x > target.right) target.x = target.right;
+
+  RunPrintRequest(&target, &pendingLineFeed, bytes, count);
+
+  device->setCursor(device, target.x, target.y);
+  if (target.top != windowTop && !context.viewSet)
+    device->setWindow(device, target.left, target.top, target.right, target.bottom);
+  device->flush(device);
+  ReadConsoleWindow();
+}
+
+void ConsoleTextSize(int* columns, int* rows) {
+  *columns = consoleWindow.right + 1;
+  *rows = consoleWindow.bottom - consoleWindow.top + 1;
+}
+
+void ResetConsoleScreen() {
+  accessed = false;
+  pendingLineFeed = false;
+  consoleWindow = {0, 0, 0, 0};
+  textView = TextView{};
+}

@@ -1,0 +1,12 @@
+// Placeholder until the key wait lands: waits end at once.
+#include "screen/key_wait.h"
+
+#include "screen/screen_layer.h"
+
+void WaitForKey() { CurrentScreen().waitForKey(); }
+void ConsoleWaitForKey() {}
+
+void EndProgram(std::int32_t exitCode) {
+  RunEndHandlers();
+  Platform().exitProcess(exitCode);
+}

@@ -1,0 +1,40 @@
+// A print target over a plain grid of cells that records every write, scroll and beep, for tests
+// of the output rules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen/print_rules.h"
+
+struct RecordingScreen {
+  struct Write {
+    int x, y;
+    std::string bytes;
+  };
+  struct Scroll {
+    int rows;
+  };
+
+  int columns, rows;
+  std::vector<std::string> cells;  // rows of `columns` bytes, '.' where nothing was written
+  std::vector<Write> writes;
+  std::vector<Scroll> scrolls;
+  std::vector<std::string> events;  // "write", "scroll", "beep" in the order they happened
+  int failWritesFrom = -1;          // writes with this index and later fail
+  bool pendingLineFeed = false;
+  int cursorX = 0, cursorY = 0;
+
+  RecordingScreen(int columns, int rows);
+
+  // One request, as a screen's PrintRequest makes it: target set up, rules run, cursor kept.
+  void Request(const std::string& bytes);
+  void Request(const std::uint8_t* bytes, int count);
+  // Row y as text: the cells' bytes.
+  const std::string& Row(int y) const { return cells[y]; }
+};
+
+// Installs platform services whose beep is recorded into the given screen's events (and
+// otherwise do nothing), and routes print requests to the screen.
+void UseRecordingScreen(RecordingScreen* screen);

@@ -1,0 +1,176 @@
+// The character output rules, on a recording screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "demo/demonstration.h"
+#include "screen/print_rules.h"
+#include "support/recording_screen.h"
+
+namespace {
+
+std::string Code(int i) { return std::string(1, static_cast<char>(i)); }
+
+// What row r of a chart shows from code `first` on, sixteen codes with two spaces each.
+std::string ChartRow(int first) {
+  std::string row;
+  for (int i = first; i < first + 16; ++i) row += Code(i) + "  ";
+  return row;
+}
+
+TEST(ChartLayout, EightyColumnsGivesTheDocumentedSeventeenRows) {
+  RecordingScreen screen(80, 25);
+  UseRecordingScreen(&screen);
+  PrintCharacterChart();
+
+  std::string first;
+  for (int i = 0; i <= 6; ++i) first += Code(i) + "  ";
+  first += std::string(34 - first.size(), ' ');  // code 7 beeps, 8 steps back, 9 tabs to 24
+  EXPECT_EQ(screen.Row(0).substr(0, 34), first);
+  EXPECT_EQ(screen.Row(0).substr(34), std::string(46, '.')) << "columns from 34 on untouched";
+
+  EXPECT_EQ(screen.Row(1).substr(0, 8), "  " + Code(14) + "  " + Code(15) + "  ");
+  for (int r = 2; r <= 16; ++r) {
+    const int firstCode = 16 * (r - 1);
+    EXPECT_EQ(screen.Row(r).substr(0, 48), ChartRow(firstCode)) << "row " << r;
+  }
+  EXPECT_EQ(screen.cursorX, 0);
+  EXPECT_EQ(screen.cursorY, 17);
+  EXPECT_EQ(std::count(screen.events.begin(), screen.events.end(), "beep"), 1);
+  EXPECT_TRUE(screen.scrolls.empty());
+}
+
+TEST(ChartLayout, FortyEightColumnsLeavesAnEmptyRowAfterEachFullRow) {
+  RecordingScreen screen(48, 40);
+  UseRecordingScreen(&screen);
+  PrintCharacterChart();
+  // Rows 0 and 1 as before; from code 16 on each chart row fills all 48 columns, the cursor
+  // wraps, and the newline that follows moves one row further.
+  for (int k = 0; k < 15; ++k) {
+    EXPECT_EQ(screen.Row(2 + 2 * k), ChartRow(16 * (k + 1))) << "chart row " << k;
+    EXPECT_EQ(screen.Row(3 + 2 * k), std::string(48, '.')) << "empty row after chart row " << k;
+  }
+  EXPECT_EQ(screen.cursorY, 32);
+  EXPECT_EQ(screen.cursorX, 0);
+}
+
+TEST(BottomRightCell, DefersTheLineFeedToTheNextRequest) {
+  RecordingScreen screen(10, 3);
+  UseRecordingScreen(&screen);
+  screen.cursorX = 7;
+  screen.cursorY = 2;
+  screen.Request("abc");
+  EXPECT_TRUE(screen.scrolls.empty()) << "filling the bottom-right cell does not scroll";
+  EXPECT_TRUE(screen.pendingLineFeed);
+  EXPECT_EQ(screen.cursorX, 9);
+  EXPECT_EQ(screen.cursorY, 2);
+
+  screen.Request(std::string());  // an empty request changes nothing
+  EXPECT_TRUE(screen.pendingLineFeed);
+  EXPECT_TRUE(screen.scrolls.empty());
+
+  screen.Request("x");
+  ASSERT_EQ(screen.scrolls.size(), 1u);
+  EXPECT_EQ(screen.scrolls[0].rows, 1);
+  EXPECT_EQ(screen.Row(1), ".......abc");
+  EXPECT_EQ(screen.Row(2), "x.........");
+  EXPECT_FALSE(screen.pendingLineFeed);
+  EXPECT_EQ(screen.cursorX, 1);
+}
+
+struct MoveCase {
+  const char* name;
+  int startX;
+  std::string bytes;
+  int endX, endY;
+  std::string row0;
+};
+
+class ControlCodes : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(ControlCodes, MoveTheCursorAsTheRulesSay) {
+  const MoveCase& c = GetParam();
+  RecordingScreen screen(16, 4);
+  UseRecordingScreen(&screen);
+  screen.cursorX = c.startX;
+  screen.Request(c.bytes);
+  EXPECT_EQ(screen.cursorX, c.endX);
+  EXPECT_EQ(screen.cursorY, c.endY);
+  EXPECT_EQ(screen.Row(0), c.row0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ControlCodes,
+    ::testing::Values(
+        MoveCase{"TabAtLeftWritesEight", 0, "\t", 8, 0, "        ........"},
+        MoveCase{"TabAtFiveWritesThree", 5, "\t", 8, 0, ".....   ........"},
+        MoveCase{"TabAtSevenWritesOne", 7, "\t", 8, 0, "....... ........"},
+        MoveCase{"TabWrapsItsSpaces", 14, "\t", 0, 1, "..............  "},
+        MoveCase{"BackspaceAtLeftDoesNothing", 0, "\b", 0, 0, "................"},
+        MoveCase{"BackspaceDoesNotErase", 0, "ab\b", 1, 0, "ab.............."},
+        MoveCase{"BackspaceNeverLeavesTheRow", 14, "ab\b", 0, 1, "..............ab"},
+        MoveCase{"CarriageReturnOverwrites", 0, "abc\rX", 1, 0, "Xbc............."},
+        MoveCase{"LineFeedReturnsTheCarriage", 5, "ab\n", 0, 1, ".....ab........."},
+        MoveCase{"BellMovesNothing", 3, "\a", 3, 0, "................"},
+        MoveCase{"OrdinaryControlBytesFillCells", 0, std::string("\0\x0b\x0c\x7f\xff", 5), 5, 0,
+                 std::string("\0\x0b\x0c\x7f\xff", 5) + "..........."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Runs, LastColumnWrapsAtOnceSoANewlineLeavesAnEmptyRow) {
+  RecordingScreen screen(4, 5);
+  UseRecordingScreen(&screen);
+  screen.Request("abcd");
+  EXPECT_EQ(screen.cursorX, 0);
+  EXPECT_EQ(screen.cursorY, 1);
+  screen.Request("\r\n");
+  EXPECT_EQ(screen.cursorY, 2);
+}
+
+TEST(Runs, LineFeedsInTheBottomRowScrollOnceAtTheEnd) {
+  RecordingScreen screen(8, 4);
+  UseRecordingScreen(&screen);
+  screen.cursorY = 3;
+  screen.Request("\r\n");
+  ASSERT_EQ(screen.scrolls.size(), 1u);
+  EXPECT_EQ(screen.cursorY, 3);
+  EXPECT_EQ(screen.cursorX, 0);
+
+  screen.Request("\n\n\n");
+  ASSERT_EQ(screen.scrolls.size(), 2u);
+  EXPECT_EQ(screen.scrolls[1].rows, 3) << "three line feeds, one scroll of three rows";
+}
+
+TEST(Runs, BellSoundsBeforeTheCharactersAheadOfItAreWritten) {
+  RecordingScreen screen(20, 2);
+  UseRecordingScreen(&screen);
+  screen.Request("ab\acd");
+  EXPECT_EQ(screen.events, (std::vector<std::string>{"beep", "write"}));
+  EXPECT_EQ(screen.Row(0).substr(0, 4), "abcd");
+}
+
+TEST(Runs, LongRequestsReachTheScreenInPiecesOfAtMost1024SplitAtRowEnds) {
+  RecordingScreen screen(1000, 4);
+  UseRecordingScreen(&screen);
+  screen.cursorX = 990;
+  screen.Request(std::string(2100, 'z'));
+  std::vector<int> lengths;
+  for (const auto& w : screen.writes) lengths.push_back(static_cast<int>(w.bytes.size()));
+  // Run one is 1024 bytes: 10 fit in row 0, 1000 fill row 1, 14 start row 2. Run two, 1024:
+  // 986 end row 2, 38 go on in row 3. The last 52 follow in row 3.
+  EXPECT_EQ(lengths, (std::vector<int>{10, 1000, 14, 986, 38, 52}));
+  for (int n : lengths) EXPECT_LE(n, 1024);
+}
+
+TEST(Runs, AFailedWriteDropsTheRestOfItsRunOnly) {
+  RecordingScreen screen(4, 4);
+  UseRecordingScreen(&screen);
+  screen.failWritesFrom = 1;  // the second piece fails
+  screen.Request("abcdef\rxy");
+  EXPECT_EQ(screen.Row(0), "abcd");
+  EXPECT_EQ(screen.Row(1), "....") << "the piece that failed is dropped";
+  // CR goes to the left border of the cursor's row; the next run is written (and fails too).
+  EXPECT_EQ(screen.cursorX, 0);
+  EXPECT_EQ(screen.cursorY, 1);
+}
+
+}  // namespace
