@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/terminal.h"
 #include "screen/screen_layer.h"
 
 namespace {
@@ -24,8 +25,6 @@ int ProgramPath(char* buffer, int size) {
 
 int VirtualKeyToChar(int) { return 0; }
 
-void SetConsoleCloseHandler(int (*)(int)) {}
-
 [[noreturn]] void ExitProcess(int code) {
   RestoreTerminal();
   std::exit(code);
@@ -36,7 +35,7 @@ void SetConsoleCloseHandler(int (*)(int)) {}
 const PlatformServices* LinuxPlatformServices() {
   static const PlatformServices services = {
       TerminalConsole(), SdlWindowBackend(),     PlayBeep,    SleepMs, ProgramPath,
-      VirtualKeyToChar,  SetConsoleCloseHandler, ExitProcess,
+      VirtualKeyToChar,  SetTerminalCloseHandler, ExitProcess,
   };
   return &services;
 }

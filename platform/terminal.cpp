@@ -19,6 +19,7 @@
 
 #include "glyphs/code_page_866.h"
 #include "platform/linux_platform.h"
+#include "platform/terminal_keys.h"
 #include "screen/console_screen.h"
 
 namespace {
@@ -328,13 +329,7 @@ int WriteRaw(ConsoleDevice*, const std::uint8_t* bytes, int n) {
 
 void FlushDevice(ConsoleDevice*) { Flush(); }
 
-int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent* event) {
-  std::uint8_t byte;
-  const int n = TerminalReadInput(&byte, 1, 0);
-  if (n <= 0) return n;
-  *event = ConsoleKeyEvent{true, 1, byte, 0, 0, 0};
-  return 1;
-}
+int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent* event) { return ReadTerminalKeyEvent(event); }
 
 ConsoleDevice terminal = {
     nullptr,   Open,      GetInfo,  WriteCells,  ScrollRect,  FillBlank,

@@ -1,0 +1,3 @@
+#include "screen/screen_lock.h"
+
+std::recursive_mutex ScreenLock;
