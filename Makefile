@@ -19,3 +19,7 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+.PHONY: bench
+bench: build
+	@bash scripts/run-benchmarks.sh $(BUILD)

@@ -5,6 +5,7 @@
 
 void WaitForKey() { CurrentScreen().waitForKey(); }
 void ConsoleWaitForKey() {}
+void GraphicsWaitForKey() {}
 
 void EndProgram(std::int32_t exitCode) {
   RunEndHandlers();

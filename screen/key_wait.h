@@ -8,6 +8,7 @@
 void WaitForKey();
 // The two screens' own waits, installed with their other operations.
 void ConsoleWaitForKey();
+void GraphicsWaitForKey();
 
 // Runs the end handlers, the most recently registered first, and ends the process.
 [[noreturn]] void EndProgram(std::int32_t exitCode);
