@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean
+.PHONY: run test build deps clean fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -14,12 +14,15 @@ build: deps
 run: build
 	@./$(BUILD)/glifoza
 
-test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test: deps
+	@bash scripts/test-all.sh
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz
 
 .PHONY: bench
 bench: build
 	@bash scripts/run-benchmarks.sh $(BUILD)
+
+fuzz: deps
+	@FUZZ_SECONDS=$${FUZZ_SECONDS:-300} bash scripts/test-all.sh
