@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean fuzz
+.PHONY: run test build deps clean fuzz deb install
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,3 +26,9 @@ bench: build
 
 fuzz: deps
 	@FUZZ_SECONDS=$${FUZZ_SECONDS:-300} bash scripts/test-all.sh
+
+deb: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 $(CURDIR)/$(BUILD)/glifoza_*.deb
+
+install: build
+	@cmake --install $(BUILD)
