@@ -259,6 +259,14 @@ TEST(Glyphs8x8Grid, AscendersStartOnRow0) {
   EXPECT_EQ(Row(0xE4, 0), 0) << "ф starts on row 1";
 }
 
+// The dot of i sits on row 0 over a body from row 2; j's dot drops to row 1 to make room for its
+// body on rows 3-7.
+TEST(Glyphs8x8Grid, DotsOfIAndJ) {
+  EXPECT_TRUE(Row('i', 0) != 0 && Row('i', 1) == 0 && Row('i', 2) != 0) << Picture('i');
+  EXPECT_TRUE(Row('j', 0) == 0 && Row('j', 1) != 0 && Row('j', 2) == 0) << Picture('j');
+  for (int r = 3; r <= 7; ++r) EXPECT_NE(Row('j', r), 0) << "row " << r << Picture('j');
+}
+
 // ---------------------------------------------------------------------------------------------
 // Widths: column 7 keeps neighbouring letters apart.
 
