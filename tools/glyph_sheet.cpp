@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -72,6 +73,13 @@ struct Image {
   }
 };
 
+// A cut-off PNG would only mislead, so a failed write removes it; only a regular file, never a
+// device or pipe that OUT.png may name.
+void RemoveCutOff(const char* path) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) std::filesystem::remove(path, error);
+}
+
 // Writes the image as an 8-bit RGB PNG; false (with a message) when that fails.
 bool WritePng(const Image& image, const char* path) {
   FILE* file = std::fopen(path, "wb");
@@ -84,12 +92,14 @@ bool WritePng(const Image& image, const char* path) {
   if (!png || !info) {
     png_destroy_write_struct(&png, nullptr);
     std::fclose(file);
+    RemoveCutOff(path);
     std::fprintf(stderr, "%s: cannot start the PNG writer\n", path);
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {  // libpng reports its errors by jumping back here
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
+    RemoveCutOff(path);
     std::fprintf(stderr, "%s: writing the PNG failed\n", path);
     return false;
   }
@@ -105,6 +115,7 @@ bool WritePng(const Image& image, const char* path) {
   png_destroy_write_struct(&png, &info);
   if (std::fclose(file) != 0) {
     std::perror(path);
+    RemoveCutOff(path);
     return false;
   }
   return true;
@@ -115,7 +126,7 @@ bool WritePng(const Image& image, const char* path) {
 constexpr const char* HexDigits[16] = {
     "####.##.##.####", ".#.##..#..#.###", "###..#####..###", "###..#.##..####",
     "#.##.####..#..#", "####..###..####", "####..####.####", "###..#..#.#..#.",
-    "####.#####.####", "####.####..####", ".#.#.####.##.#.", "#..#..###.#.###",
+    "####.#####.####", "####.####..####", ".#.#.#####.##.#", "#..#..###.#.###",
     ".###..#..#...##", "..#..####.#.###", "####..##.#..###", "####..##.#..#..",
 };
 
