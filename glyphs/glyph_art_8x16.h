@@ -23,8 +23,8 @@ inline constexpr SharedGlyph SharedGlyphs8x16[] = {
 };
 
 constexpr GlyphArt<16> BuildArt8x16() {
-  GlyphArt<16> art = ParseGlyphArt<16>(SymbolArt8x16, AsciiArt8x16, CyrillicArt8x16,
-                                       BoxArt8x16, SignArt8x16);
+  GlyphArt<16> art =
+      ParseGlyphArt<16>(SymbolArt8x16, AsciiArt8x16, CyrillicArt8x16, BoxArt8x16, SignArt8x16);
   for (const SharedGlyph& s : SharedGlyphs8x16) AddShared(art, s.code, s.from);
 
   // Capitals carry the accent on rows 0-1 above the cap height, lower case on rows 3-4.
