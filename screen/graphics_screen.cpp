@@ -90,6 +90,10 @@ void ResetPalette(GraphicsScreen* s) {
 
 }  // namespace
 
+const char* GraphicsWindowTitle() {
+  return title;
+}
+
 GraphicsScreen* CurrentGraphicsScreen() {
   return openScreen;
 }

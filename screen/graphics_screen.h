@@ -62,6 +62,8 @@ struct GraphicsScreen {
 
 // The open graphics screen, or nullptr; for tests and the graphics text output.
 GraphicsScreen* CurrentGraphicsScreen();
+// The window caption, empty until the first switch into a graphics mode.
+const char* GraphicsWindowTitle();
 std::uint8_t* PagePixels(GraphicsScreen* screen, int page);
 
 // Marks framebuffer lines [first, end) changed for the window (all window lines they cover).
