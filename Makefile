@@ -23,3 +23,7 @@ clean:
 .PHONY: bench
 bench: build
 	@bash scripts/run-benchmarks.sh $(BUILD)
+
+.PHONY: screenshots
+screenshots: build
+	@bash scripts/screenshots.sh $(BUILD)

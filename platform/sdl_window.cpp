@@ -62,6 +62,8 @@ void Close(void* handle) {
   delete w;
   QuietStderr quiet;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL keeps per-thread data (its error text) that only its own threads free by themselves.
+  SDL_TLSCleanup();
 }
 
 void* Open(const WindowRequest* r) {
@@ -71,10 +73,14 @@ void* Open(const WindowRequest* r) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      SDL_TLSCleanup();
+      return nullptr;
+    }
   }
   if (InvisibleDriver()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_TLSCleanup();
     return nullptr;
   }
 
