@@ -61,6 +61,23 @@ void FillLines(GraphicsScreen* s, int first, int end, int pixels) {
                s->background);
 }
 
+// One-byte pixels: each glyph row is one look-up of its 8 expanded pixels. Lines are filled
+// left to right, two cells to a 16-byte store.
+template <int H>
+void DrawCells(std::uint8_t* cell, std::size_t pitch, const std::uint8_t* rows,
+               const std::uint8_t* bytes, int n, const std::uint64_t* expanded) {
+  const std::uint8_t* glyphs[256];  // a write never spans more than one row of cells
+  for (int i = 0; i < n; ++i) glyphs[i] = rows + bytes[i] * H;
+  for (int r = 0; r < H; ++r, cell += pitch) {
+    int i = 0;
+    for (; i + 1 < n; i += 2) {
+      const std::uint64_t pair[2] = {expanded[glyphs[i][r]], expanded[glyphs[i + 1][r]]};
+      std::memcpy(cell + 8 * i, pair, 16);
+    }
+    if (i < n) std::memcpy(cell + 8 * i, &expanded[glyphs[i][r]], 8);
+  }
+}
+
 int GraphicsWrite(PrintTarget* t, const std::uint8_t* bytes, int n) {
   auto* c = static_cast<DrawContext*>(t->context);
   GraphicsScreen* s = c->screen;
@@ -76,10 +93,16 @@ int GraphicsWrite(PrintTarget* t, const std::uint8_t* bytes, int n) {
     // A lone 255 is an underline mark on the cell's bottom pixel row; the rest of the cell stays.
     FillPixels(cell + (h - 1) * pitch, 8, bpp, s->foreground);
   } else if (bpp == 1) {
-    for (int r = 0; r < h; ++r) {
-      std::uint8_t* line = cell + r * pitch;
-      for (int i = 0; i < n; ++i)
-        std::memcpy(line + 8 * i, &s->expandedRows[rows[bytes[i] * h + r]], 8);
+    switch (h) {
+      case 8:
+        DrawCells<8>(cell, pitch, rows, bytes, n, s->expandedRows);
+        break;
+      case 14:
+        DrawCells<14>(cell, pitch, rows, bytes, n, s->expandedRows);
+        break;
+      default:
+        DrawCells<16>(cell, pitch, rows, bytes, n, s->expandedRows);
+        break;
     }
   } else {
     for (int r = 0; r < h; ++r) {

@@ -25,12 +25,12 @@ start_program "$binary"
 console_key
 id=$(wait_window 640 350)
 wait_picture "$id" "$WORK/expected-2.ppm" "$root/docs/screen-2.png" 14
-xdotool key --window "$id" space
+window_key "$id"
 id=$(wait_window 640 480)
 wait_picture "$id" "$WORK/expected-3.ppm" "$root/docs/screen-3.png" 16
-xdotool key --window "$id" space
+window_key "$id"
 wait_picture "$id" "$WORK/expected-4.ppm" "$root/docs/screen-4.png" 16
-xdotool key --window "$id" space
+window_key "$id"
 wait "$PROGRAM_PID" || true
 PROGRAM_PID=
 echo "saved docs/screen-2.png, docs/screen-3.png, docs/screen-4.png"

@@ -27,7 +27,7 @@ id=$(wait_window 640 350)
 wait_picture "$id" "$WORK/expected-2.ppm" "$WORK/screen-2.png" 14
 echo "screen 2: 640x350 window $id shows the 8x14 chart"
 
-xdotool key --window "$id" space
+window_key "$id"
 id=$(wait_window 640 480)
 read -r x y <<<"$(window_position "$id")"
 if [ "$x" -ne $(((1280 - 640) / 2)) ] || [ "$y" -ne $(((1024 - 480) / 2)) ]; then
@@ -37,11 +37,11 @@ fi
 wait_picture "$id" "$WORK/expected-3.ppm" "$WORK/screen-3.png" 16
 echo "screen 3: centred 640x480 window $id shows the 8x16 chart"
 
-xdotool key --window "$id" space
+window_key "$id"
 wait_picture "$id" "$WORK/expected-4.ppm" "$WORK/screen-4.png" 16
 echo "screen 4: the credit line on the cleared screen"
 
-xdotool key --window "$id" space
+window_key "$id"
 for _ in $(seq 100); do
   kill -0 "$PROGRAM_PID" 2>/dev/null || break
   sleep 0.1

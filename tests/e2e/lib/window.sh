@@ -44,6 +44,13 @@ console_key() {
   printf 'k' >&"$KEYS_FD"
 }
 
+# A key press into the window: focused first, so xdotool sends it as a real key event (through
+# XTEST) rather than a synthetic one that a toolkit may ignore.
+window_key() {
+  timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key --window "$1" space
+}
+
 # Waits up to 10 s for the window captioned glifoza with the given client size; prints its id.
 wait_window() {
   local width=$1 height=$2 id
@@ -130,6 +137,10 @@ PY
 wait_picture() {
   local id=$1 expected=$2 shot=$3 cellHeight=$4 report
   for _ in $(seq 50); do
+    if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+      echo "the program ended before window $id showed the expected picture" >&2
+      return 1
+    fi
     shoot "$id" "$shot" 2>/dev/null && report=$(same_picture "$shot" "$expected" "$cellHeight") &&
       return 0
     sleep 0.2
