@@ -32,3 +32,7 @@ deb: build
 
 install: build
 	@cmake --install $(BUILD)
+
+.PHONY: screenshots
+screenshots: build
+	@bash scripts/screenshots.sh $(BUILD)

@@ -3,10 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "glyphs/glyph_table.h"
+#include "screen/mode_table.h"
+
+struct ScreenWindow;
 
 // Switches to the mode; returns 0, or 1 (and changes nothing) for a mode number without a mode.
+// A switch whose window cannot be opened leaves the console in charge and returns 1 as well.
+// Mode 0 closes any graphics screen and returns to the console.
 std::int32_t SetScreenMode(std::int32_t mode, std::int32_t depth, std::int32_t pages,
                            std::int32_t flags, std::int32_t refreshRate);
 // Closes the window and routes the screen-layer operations back to the console.
@@ -15,3 +21,58 @@ void CloseGraphicsScreen();
 // The graphics screen's three glyph tables, cell heights 8, 14 and 16. Their row storage stays
 // at the same place for the whole run.
 GlyphTable& GraphicsGlyphTable(int cellHeight);
+
+// SetScreenMode's flag bits.
+inline constexpr std::int32_t FullScreenFlag = 1;
+inline constexpr std::int32_t NoFullScreenToggleFlag = 4;
+
+// The state of the one open graphics screen.
+struct GraphicsScreen {
+  std::int32_t mode;
+  int width, height, depth, lineRepeat;
+  const PaletteTable* palette;
+  const AttributeMap* attributeMap;
+  GlyphTable* glyphTable;
+  int textColumns, textRows;
+  float aspect;
+  std::int32_t flags;
+
+  std::uint32_t colourMask;
+  int bytesPerPixel;
+  int pitch;  // bytes per framebuffer line
+  int pageCount;
+  std::unique_ptr<std::uint8_t[]> pages;  // pageCount pages of height lines of pitch bytes
+  int visiblePage, workPage;
+
+  Rgb activePalette[256];
+  bool paletteChanged;  // the window has not yet been handed activePalette
+
+  std::uint32_t foreground, background;
+  // Each glyph row byte expanded into 8 one-byte pixels in foreground and background, so a
+  // cell row is drawn with one look-up and one store.
+  std::uint64_t expandedRows[256];
+
+  int cursorColumn, cursorRow;
+  bool pendingLineFeed;
+
+  std::unique_ptr<std::uint8_t[]> changedLines;  // one mark per window line
+
+  ScreenWindow* window;
+};
+
+// The open graphics screen, or nullptr; for tests and the graphics text output.
+GraphicsScreen* CurrentGraphicsScreen();
+// The window caption, empty until the first switch into a graphics mode.
+const char* GraphicsWindowTitle();
+std::uint8_t* PagePixels(GraphicsScreen* screen, int page);
+
+// Marks framebuffer lines [first, end) changed for the window (all window lines they cover).
+void MarkChangedLines(GraphicsScreen* screen, int first, int end);
+// Rebuilds expandedRows after a colour change.
+void ExpandGlyphRows(GraphicsScreen* screen);
+
+// The graphics screen's side of the screen-layer operations (graphics_text.cpp).
+void GraphicsPrintRequest(const std::uint8_t* bytes, int count);
+void GraphicsClearScreen(int argument);
+void GraphicsPlaceCursor(int row, int column);
+void GraphicsTextSize(int* columns, int* rows);

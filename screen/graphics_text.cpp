@@ -1,0 +1,228 @@
+// Text on the graphics screen: the screen's write and scroll for the output rules, its print
+// request, clear, cursor placement and text size. Everything here runs on the program's thread
+// with ScreenLock held while it touches the framebuffer.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "screen/graphics_screen.h"
+#include "screen/print_rules.h"
+#include "screen/screen_layer.h"
+#include "screen/screen_lock.h"
+
+namespace {
+
+// What a request hands the rules behind PrintTarget.context: the screen and the framebuffer
+// lines it changed, [first, end).
+struct DrawContext {
+  GraphicsScreen* screen;
+  int first, end;
+};
+
+void Widen(DrawContext* c, int first, int end) {
+  if (c->first == c->end) {
+    c->first = first;
+    c->end = end;
+    return;
+  }
+  c->first = std::min(c->first, first);
+  c->end = std::max(c->end, end);
+}
+
+void StorePixel(std::uint8_t* at, int bytesPerPixel, std::uint32_t value) {
+  switch (bytesPerPixel) {
+    case 1:
+      *at = static_cast<std::uint8_t>(value);
+      break;
+    case 2: {
+      const std::uint16_t v = static_cast<std::uint16_t>(value);
+      std::memcpy(at, &v, 2);
+      break;
+    }
+    default:
+      std::memcpy(at, &value, 4);
+      break;
+  }
+}
+
+// n pixels of one line in one colour.
+void FillPixels(std::uint8_t* at, int n, int bytesPerPixel, std::uint32_t value) {
+  if (bytesPerPixel == 1) {
+    std::memset(at, static_cast<int>(value & 0xFF), static_cast<std::size_t>(n));
+    return;
+  }
+  for (int i = 0; i < n; ++i) StorePixel(at + i * bytesPerPixel, bytesPerPixel, value);
+}
+
+void FillLines(GraphicsScreen* s, int first, int end, int pixels) {
+  std::uint8_t* page = PagePixels(s, s->workPage);
+  for (int line = first; line < end; ++line)
+    FillPixels(page + static_cast<std::size_t>(line) * s->pitch, pixels, s->bytesPerPixel,
+               s->background);
+}
+
+// One-byte pixels: each glyph row is one look-up of its 8 expanded pixels. Lines are filled
+// left to right, two cells to a 16-byte store.
+template <int H>
+void DrawCells(std::uint8_t* cell, std::size_t pitch, const std::uint8_t* rows,
+               const std::uint8_t* bytes, int n, const std::uint64_t* expanded) {
+  const std::uint8_t* glyphs[256];  // a write never spans more than one row of cells
+  for (int i = 0; i < n; ++i) glyphs[i] = rows + bytes[i] * H;
+  for (int r = 0; r < H; ++r, cell += pitch) {
+    int i = 0;
+    for (; i + 1 < n; i += 2) {
+      const std::uint64_t pair[2] = {expanded[glyphs[i][r]], expanded[glyphs[i + 1][r]]};
+      std::memcpy(cell + 8 * i, pair, 16);
+    }
+    if (i < n) std::memcpy(cell + 8 * i, &expanded[glyphs[i][r]], 8);
+  }
+}
+
+int GraphicsWrite(PrintTarget* t, const std::uint8_t* bytes, int n) {
+  auto* c = static_cast<DrawContext*>(t->context);
+  GraphicsScreen* s = c->screen;
+  const int h = s->glyphTable->cellHeight;
+  const int bpp = s->bytesPerPixel;
+  const std::size_t pitch = static_cast<std::size_t>(s->pitch);
+  std::uint8_t* cell = PagePixels(s, s->workPage) + static_cast<std::size_t>(t->y) * h * pitch +
+                       static_cast<std::size_t>(t->x) * 8 * bpp;
+  // Rows are read now, so glyphs installed after a cell was drawn only affect later cells.
+  const std::uint8_t* rows = s->glyphTable->rowBytes;
+
+  if (n == 1 && bytes[0] == 255) {
+    // A lone 255 is an underline mark on the cell's bottom pixel row; the rest of the cell stays.
+    FillPixels(cell + (h - 1) * pitch, 8, bpp, s->foreground);
+  } else if (bpp == 1) {
+    switch (h) {
+      case 8:
+        DrawCells<8>(cell, pitch, rows, bytes, n, s->expandedRows);
+        break;
+      case 14:
+        DrawCells<14>(cell, pitch, rows, bytes, n, s->expandedRows);
+        break;
+      default:
+        DrawCells<16>(cell, pitch, rows, bytes, n, s->expandedRows);
+        break;
+    }
+  } else {
+    for (int r = 0; r < h; ++r) {
+      std::uint8_t* line = cell + r * pitch;
+      for (int i = 0; i < n; ++i) {
+        const std::uint8_t g = rows[bytes[i] * h + r];
+        for (int k = 0; k < 8; ++k)
+          StorePixel(line + (8 * i + k) * bpp, bpp, (g >> k) & 1 ? s->foreground : s->background);
+      }
+    }
+  }
+  Widen(c, t->y * h, t->y * h + h);
+  return 1;
+}
+
+void GraphicsScroll(PrintTarget* t, int left, int top, int right, int bottom, int rows) {
+  auto* c = static_cast<DrawContext*>(t->context);
+  GraphicsScreen* s = c->screen;
+  const int h = s->glyphTable->cellHeight;
+  const int first = top * h;
+  const int end = (bottom + 1) * h;
+  const long long shift = static_cast<long long>(rows) * h;
+  // The area always starts at pixel column 0 on this screen.
+  const int pixels = (right + 1 - left) * 8;
+  const std::size_t bytes = static_cast<std::size_t>(pixels) * s->bytesPerPixel;
+  std::uint8_t* page = PagePixels(s, s->workPage);
+  const std::size_t pitch = static_cast<std::size_t>(s->pitch);
+
+  if (shift < end - first) {
+    const int moved = static_cast<int>(shift);
+    for (int line = first; line < end - moved; ++line)
+      std::memcpy(page + line * pitch, page + (line + moved) * pitch, bytes);
+    FillLines(s, end - moved, end, pixels);
+  } else {
+    FillLines(s, first, end, pixels);
+  }
+  Widen(c, first, end);
+  t->y = bottom;
+}
+
+// The text view as rows of this screen, 0-based and inside the grid.
+void ViewRows(const GraphicsScreen* s, int* top, int* bottom) {
+  *top = std::clamp(textView.first - 1, 0, s->textRows - 1);
+  *bottom = std::clamp(textView.last - 1, *top, s->textRows - 1);
+}
+
+void MoveCursor(GraphicsScreen* s, int row, int column) {
+  s->pendingLineFeed = false;
+  if (column >= 1) s->cursorColumn = column - 1;
+  if (row >= 1) s->cursorRow = row - 1;
+}
+
+}  // namespace
+
+void GraphicsPrintRequest(const std::uint8_t* bytes, int count) {
+  if (count == 0) return;
+  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  GraphicsScreen* s = CurrentGraphicsScreen();
+  if (!s) return;
+
+  DrawContext context{s, 0, 0};
+  PrintTarget target{};
+  target.context = &context;
+  target.scroll = GraphicsScroll;
+  target.write = GraphicsWrite;
+  target.left = 0;
+  target.right = s->textColumns - 1;
+  ViewRows(s, &target.top, &target.bottom);
+  target.x = std::clamp(s->cursorColumn, 0, target.right);
+  target.y = std::clamp(s->cursorRow, 0, target.bottom);
+
+  RunPrintRequest(&target, &s->pendingLineFeed, bytes, count);
+
+  s->cursorColumn = target.x;
+  s->cursorRow = target.y;
+  if (s->workPage == s->visiblePage) MarkChangedLines(s, context.first, context.end);
+}
+
+void GraphicsClearScreen(int argument) {
+  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  GraphicsScreen* s = CurrentGraphicsScreen();
+  if (!s) return;
+  int top = 0, bottom = 0;
+  ViewRows(s, &top, &bottom);
+  if (argument == ClearWholeScreen) {
+    const bool wholeGrid = textView.first == 1 && textView.last == s->textRows;
+    argument = wholeGrid ? 0 : 2;
+  }
+
+  int first = 0, end = s->height;
+  switch (argument) {
+    case 0:
+      FillLines(s, 0, s->height, s->width);
+      MoveCursor(s, top + 1, 1);
+      break;
+    case 2: {
+      const int h = s->glyphTable->cellHeight;
+      first = top * h;
+      end = (bottom + 1) * h;
+      FillLines(s, first, end, s->width);
+      MoveCursor(s, top + 1, 1);
+      break;
+    }
+    case 1:
+      // No graphics area smaller than the page exists here; the cursor stays.
+      FillLines(s, 0, s->height, s->width);
+      break;
+    default:
+      return;
+  }
+  if (s->workPage == s->visiblePage) MarkChangedLines(s, first, end);
+}
+
+void GraphicsPlaceCursor(int row, int column) {
+  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  if (GraphicsScreen* s = CurrentGraphicsScreen()) MoveCursor(s, row, column);
+}
+
+void GraphicsTextSize(int* columns, int* rows) {
+  GraphicsScreen* s = CurrentGraphicsScreen();
+  *columns = s ? s->textColumns : 0;
+  *rows = s ? s->textRows : 0;
+}

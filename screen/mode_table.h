@@ -1,0 +1,50 @@
+// The graphics screen's fixed data: the numbered screen modes, the built-in palettes, the
+// attribute maps of the low-colour modes, and the three glyph tables shared by every mode.
+#pragma once
+
+#include <cstdint>
+
+#include "glyphs/glyph_table.h"
+
+struct Rgb {
+  std::uint8_t red, green, blue;
+};
+
+// A built-in palette of 2, 16, 64 or 256 colours.
+struct PaletteTable {
+  std::int32_t count;
+  Rgb entries[256];
+};
+
+// For some low-colour modes: the palette entry each pixel value shows.
+struct AttributeMap {
+  std::int32_t count;
+  std::uint8_t entries[16];
+};
+
+struct ScreenMode {
+  std::uint16_t width;  // 0: a mode number without a mode
+  std::uint16_t height;
+  std::uint8_t depth;       // bits per pixel: 1, 2, 4 or 8
+  std::uint8_t lineRepeat;  // window lines showing each framebuffer line
+  const PaletteTable* palette;
+  GlyphTable* glyphTable;
+  std::uint8_t textColumns;
+  std::uint8_t textRows;
+  float aspect;  // pixel aspect ratio; 0 takes 4/3 * height / width
+};
+
+inline constexpr int ScreenModeCount = 21;  // modes 1 to 21; row n - 1 is mode n
+
+// The mode's row, or nullptr for a number outside 1 to 21 (mode 0 has no row either).
+const ScreenMode* FindScreenMode(std::int32_t mode);
+// The mode's default attribute map, or nullptr where pixel value v shows palette entry v.
+const AttributeMap* DefaultAttributeMap(std::int32_t mode);
+
+extern const PaletteTable Palette2;
+extern const PaletteTable Palette16;
+extern const PaletteTable Palette64;
+extern const PaletteTable Palette256;
+
+// Mode 1's four selectable maps; the first is its default.
+extern const AttributeMap Mode1AttributeMaps[4];

@@ -1,0 +1,382 @@
+// The graphics screen's mode switch: mode numbers, depths, palettes, the state every switch
+// starts from, the once-only defaults, the caption and the way back to the console.
+#include "screen/graphics_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "glyphs/default_glyphs.h"
+#include "glyphs/glyph_sets.h"
+#include "glyphs/install_glyphs.h"
+#include "platform/linux_platform.h"
+#include "screen/mode_table.h"
+#include "screen/print_rules.h"
+#include "screen/screen_layer.h"
+#include "support/graphics_fixture.h"
+
+namespace {
+
+bool Same(const Rgb& a, const Rgb& b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+std::string Show(const Rgb& c) {
+  return "(" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " +
+         std::to_string(c.blue) + ")";
+}
+
+// ---- Palettes -------------------------------------------------------------------------------
+
+TEST(Palettes, SixteenColourTableHasTheGivenEntries) {
+  const Rgb want[16] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                        {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                        {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                        {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+  EXPECT_EQ(Palette16.count, 16);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_TRUE(Same(Palette16.entries[i], want[i])) << i << " is " << Show(Palette16.entries[i]);
+    EXPECT_TRUE(Same(Palette256.entries[i], want[i])) << "256-colour entry " << i;
+  }
+  EXPECT_EQ(Palette2.count, 2);
+  EXPECT_TRUE(Same(Palette2.entries[0], {0, 0, 0}));
+  EXPECT_TRUE(Same(Palette2.entries[1], {255, 255, 255}));
+}
+
+struct PaletteEntry {
+  const PaletteTable* table;
+  int entry;
+  Rgb colour;
+};
+
+class GivenPaletteEntries : public ::testing::TestWithParam<PaletteEntry> {};
+
+TEST_P(GivenPaletteEntries, Match) {
+  const PaletteEntry& p = GetParam();
+  EXPECT_TRUE(Same(p.table->entries[p.entry], p.colour))
+      << "entry " << p.entry << " is " << Show(p.table->entries[p.entry]) << ", want "
+      << Show(p.colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SixtyFourAndTwoFiftySix, GivenPaletteEntries,
+    ::testing::Values(
+        PaletteEntry{&Palette64, 20, {170, 85, 0}}, PaletteEntry{&Palette64, 56, {85, 85, 85}},
+        PaletteEntry{&Palette64, 63, {255, 255, 255}}, PaletteEntry{&Palette64, 7, {170, 170, 170}},
+        PaletteEntry{&Palette256, 32, {0, 0, 255}}, PaletteEntry{&Palette256, 44, {255, 255, 0}},
+        PaletteEntry{&Palette256, 104, {0, 0, 113}}, PaletteEntry{&Palette256, 247, {44, 48, 64}},
+        PaletteEntry{&Palette256, 16, {0, 0, 0}}, PaletteEntry{&Palette256, 20, {56, 56, 56}},
+        PaletteEntry{&Palette256, 31, {255, 255, 255}}, PaletteEntry{&Palette256, 248, {0, 0, 0}},
+        PaletteEntry{&Palette256, 255, {0, 0, 0}}));
+
+// ---- Mode numbers ---------------------------------------------------------------------------
+
+class ModeNumbers : public GraphicsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ModeNumbers, WithoutARowAreRefusedAndLeaveTheOpenScreenAsItWas) {
+  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  GraphicsScreen* before = CurrentGraphicsScreen();
+  Print("A");
+  const std::uint8_t pixelsBefore = Pixel(0, 0) | Pixel(1, 0) | Pixel(2, 0) | Pixel(3, 0);
+
+  EXPECT_EQ(SetScreenMode(GetParam(), 8, 0, 0, 0), 1);
+  EXPECT_EQ(runTimeError, 1);
+  EXPECT_EQ(CurrentGraphicsScreen(), before);
+  EXPECT_TRUE(GraphicsScreenOpen());
+  EXPECT_EQ(Screen().mode, 9);
+  EXPECT_EQ(Screen().cursorColumn, 1);
+  EXPECT_EQ(Pixel(0, 0) | Pixel(1, 0) | Pixel(2, 0) | Pixel(3, 0), pixelsBefore);
+}
+
+TEST_P(ModeNumbers, WithoutARowLeaveTheConsoleInCharge) {
+  EXPECT_EQ(SetScreenMode(GetParam(), 8, 0, 0, 0), 1);
+  EXPECT_FALSE(GraphicsScreenOpen());
+  Print("x");
+  EXPECT_EQ(platform.consoleRows[0][0], 'x');
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, ModeNumbers,
+                         ::testing::Values(-1, 3, 4, 5, 6, 22, 23, 1000, INT_MAX, INT_MIN,
+                                           INT_MIN + 1, -22));
+
+struct ModeCase {
+  int mode;
+  int width, height, depth, textColumns, textRows, cellHeight;
+};
+
+class EveryMode : public GraphicsTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(EveryMode, StartsBlackWithTheCursorTopLeftAndWhiteOnBlack) {
+  const ModeCase& m = GetParam();
+  ASSERT_EQ(SetScreenMode(m.mode, 8, 0, 0, 0), 0);
+  EXPECT_EQ(runTimeError, 0);
+  GraphicsScreen& s = Screen();
+  EXPECT_EQ(s.width, m.width);
+  EXPECT_EQ(s.height, m.height);
+  EXPECT_EQ(s.depth, m.depth);
+  EXPECT_EQ(s.textColumns, m.textColumns);
+  EXPECT_EQ(s.textRows, m.textRows);
+  EXPECT_EQ(s.glyphTable->cellHeight, m.cellHeight);
+  EXPECT_EQ(s.glyphTable, &GraphicsGlyphTable(m.cellHeight));
+  EXPECT_EQ(s.cursorColumn, 0);
+  EXPECT_EQ(s.cursorRow, 0);
+  EXPECT_FALSE(s.pendingLineFeed);
+  EXPECT_EQ(textView.first, 1);
+  EXPECT_EQ(textView.last, m.textRows);
+  EXPECT_EQ(s.background, 0u);
+  EXPECT_EQ(s.foreground, s.colourMask < 15 ? s.colourMask : 15u);
+  // The foreground shows white, the background black.
+  const Rgb fg = s.activePalette[s.foreground];
+  EXPECT_TRUE(Same(s.activePalette[0], {0, 0, 0}));
+  EXPECT_TRUE(Same(fg, {255, 255, 255})) << Show(fg);
+  const std::uint8_t* page = PagePixels(&s, 0);
+  for (int i = 0; i < s.height * s.pitch; ++i)
+    ASSERT_EQ(page[i], 0) << "byte " << i << " of a fresh screen is not black";
+  int columns = 0, rows = 0;
+  TextSize(&columns, &rows);
+  EXPECT_EQ(columns, m.textColumns);
+  EXPECT_EQ(rows, m.textRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EveryMode,
+    ::testing::Values(ModeCase{1, 320, 200, 2, 40, 25, 8}, ModeCase{2, 640, 200, 1, 80, 25, 8},
+                      ModeCase{7, 320, 200, 4, 40, 25, 8}, ModeCase{8, 640, 200, 4, 80, 25, 8},
+                      ModeCase{9, 640, 350, 4, 80, 25, 14}, ModeCase{10, 640, 350, 1, 80, 25, 14},
+                      ModeCase{11, 640, 480, 1, 80, 30, 16}, ModeCase{12, 640, 480, 4, 80, 30, 16},
+                      ModeCase{13, 320, 200, 8, 40, 25, 8}, ModeCase{14, 320, 240, 8, 40, 30, 8},
+                      ModeCase{15, 400, 300, 8, 50, 37, 8}, ModeCase{16, 512, 384, 8, 64, 24, 16},
+                      ModeCase{17, 640, 400, 8, 80, 25, 16}, ModeCase{18, 640, 480, 8, 80, 30, 16},
+                      ModeCase{19, 800, 600, 8, 100, 37, 16},
+                      ModeCase{20, 1024, 768, 8, 128, 48, 16},
+                      ModeCase{21, 1280, 1024, 8, 160, 64, 16}));
+
+TEST_F(GraphicsTest, ModeNineShowsTheSixteenColoursThroughItsMap) {
+  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  for (int i = 0; i < 16; ++i)
+    EXPECT_TRUE(Same(Screen().activePalette[i], Palette16.entries[i]))
+        << "pixel value " << i << " shows " << Show(Screen().activePalette[i]);
+}
+
+TEST_F(GraphicsTest, ModeEighteenShowsTheWholeTwoFiftySixColourPalette) {
+  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  for (int i = 0; i < 256; ++i)
+    EXPECT_TRUE(Same(Screen().activePalette[i], Palette256.entries[i])) << i;
+}
+
+TEST_F(GraphicsTest, EachSwitchStartsAgainAfterTheOldScreenWasDrawnOn) {
+  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  FillGlyphPatterns();
+  for (int i = 0; i < 30; ++i) PrintString(reinterpret_cast<const std::uint8_t*>("Hello"), 5, true);
+  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  GraphicsScreen& s = Screen();
+  EXPECT_EQ(s.cursorColumn, 0);
+  EXPECT_EQ(s.cursorRow, 0);
+  EXPECT_EQ(textView.last, 30);
+  for (int i = 0; i < s.height * s.pitch; ++i) ASSERT_EQ(PagePixels(&s, 0)[i], 0) << i;
+  Print("A");
+  EXPECT_TRUE(CellShows(0, 0, 'A')) << "text starts again at pixel (0, 0)";
+}
+
+// ---- Depth ----------------------------------------------------------------------------------
+
+struct DepthCase {
+  int mode, depthArgument, depth, bytesPerPixel;
+  std::uint32_t colourMask;
+};
+
+class DepthRule : public GraphicsTest, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(DepthRule, OnlyModesAboveThirteenTakeTheArgument) {
+  const DepthCase& d = GetParam();
+  ASSERT_EQ(SetScreenMode(d.mode, d.depthArgument, 0, 0, 0), 0);
+  EXPECT_EQ(Screen().depth, d.depth);
+  EXPECT_EQ(Screen().bytesPerPixel, d.bytesPerPixel);
+  EXPECT_EQ(Screen().pitch, Screen().width * d.bytesPerPixel);
+  EXPECT_EQ(Screen().colourMask, d.colourMask);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DepthRule,
+    ::testing::Values(DepthCase{9, 8, 4, 1, 15}, DepthCase{9, 32, 4, 1, 15},
+                      DepthCase{13, 32, 8, 1, 255}, DepthCase{18, 8, 8, 1, 255},
+                      DepthCase{18, 7, 8, 1, 255}, DepthCase{18, 0, 8, 1, 255},
+                      DepthCase{18, 15, 16, 2, 0xFFFF}, DepthCase{18, 16, 16, 2, 0xFFFF},
+                      DepthCase{18, 24, 32, 4, 0xFFFFFFFF}, DepthCase{18, 32, 32, 4, 0xFFFFFFFF},
+                      DepthCase{14, 16, 16, 2, 0xFFFF}, DepthCase{18, INT_MIN, 8, 1, 255}));
+
+TEST_F(GraphicsTest, ThirtyTwoBitScreenDrawsWholePixelsInTheFullMask) {
+  ASSERT_EQ(SetScreenMode(18, 32, 0, 0, 0), 0);
+  GlyphTable& t = GraphicsGlyphTable(16);
+  t.rowBytes['X' * 16 + 0] = 0x81;  // leftmost and rightmost pixel of the top row
+  Print("X");
+  const std::uint8_t* page = PagePixels(&Screen(), 0);
+  std::uint32_t left, middle, right;
+  std::memcpy(&left, page, 4);
+  std::memcpy(&middle, page + 4, 4);
+  std::memcpy(&right, page + 28, 4);
+  EXPECT_EQ(left, 0xFFFFFFFFu);
+  EXPECT_EQ(middle, 0u);
+  EXPECT_EQ(right, 0xFFFFFFFFu);
+}
+
+TEST_F(GraphicsTest, PageCountsThatCannotBeHeldAreRefusedBeforeAnythingChanges) {
+  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  GraphicsScreen* before = CurrentGraphicsScreen();
+  EXPECT_EQ(SetScreenMode(21, 32, INT_MAX, 0, 0), 1);
+  EXPECT_EQ(CurrentGraphicsScreen(), before);
+  EXPECT_EQ(SetScreenMode(9, 8, -5, 0, 0), 0) << "pages below 1 mean 1";
+  EXPECT_EQ(Screen().pageCount, 1);
+  EXPECT_EQ(SetScreenMode(9, 8, 4, 0, 0), 0);
+  EXPECT_EQ(Screen().pageCount, 4);
+}
+
+// ---- Caption --------------------------------------------------------------------------------
+
+TEST(Caption, IsTheProgramFileNameWithoutDirectoriesAndExtension) {
+  // The caption is kept from the first switch on, so this runs in a fresh process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        GraphicsTestPlatform p;
+        p.window = SdlWindowBackend();
+        p.programPath = "/opt/my.tools/demo.v2.exe";
+        UseGraphicsTestPlatform(&p);
+        if (SetScreenMode(9, 8, 0, 0, 0) != 0) std::exit(2);
+        if (std::string(GraphicsWindowTitle()) != "demo.v2") std::exit(3);
+        p.programPath = "/elsewhere/other";
+        if (SetScreenMode(18, 8, 0, 0, 0) != 0) std::exit(4);
+        if (std::string(GraphicsWindowTitle()) != "demo.v2") std::exit(5);
+        CloseGraphicsScreen();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// ---- Defaults and installed glyphs ----------------------------------------------------------
+
+TEST(GlyphDefaults, InstallingBeforeTheFirstSwitchIsUndoneByTheDefaults) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        GraphicsTestPlatform p;
+        p.window = SdlWindowBackend();
+        UseGraphicsTestPlatform(&p);
+        GraphicsGlyphTable(14).rowBytes[65 * 14 + 3] = 0x5A;  // as if installed too early
+        InstallGlyphSets();
+        if (SetScreenMode(9, 8, 0, 0, 0) != 0) std::exit(2);
+        if (std::memcmp(GraphicsGlyphTable(8).rowBytes, DefaultGlyphs8x8.data(), 2048) != 0 ||
+            std::memcmp(GraphicsGlyphTable(14).rowBytes, DefaultGlyphs8x14.data(), 3584) != 0 ||
+            std::memcmp(GraphicsGlyphTable(16).rowBytes, DefaultGlyphs8x16.data(), 4096) != 0)
+          std::exit(3);
+        CloseGraphicsScreen();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(GlyphDefaults, FailedFirstSwitchStillLoadsThemSoALaterInstallationSurvives) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        GraphicsTestPlatform p;
+        p.window = nullptr;  // no window can be opened
+        UseGraphicsTestPlatform(&p);
+        GraphicsGlyphTable(16).rowBytes[7] = 0x77;
+        if (SetScreenMode(9, 8, 0, 0, 0) != 1) std::exit(2);
+        if (GraphicsScreenOpen()) std::exit(3);
+        if (GraphicsGlyphTable(16).rowBytes[7] != DefaultGlyphs8x16[7]) std::exit(4);
+        GraphicsGlyphTable(16).rowBytes[7] = 0x42;
+        p.window = SdlWindowBackend();
+        UseGraphicsTestPlatform(&p);
+        if (SetScreenMode(18, 8, 0, 0, 0) != 0) std::exit(5);
+        if (GraphicsGlyphTable(16).rowBytes[7] != 0x42) std::exit(6);
+        CloseGraphicsScreen();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GraphicsTest, InstalledGlyphsAreByteForByteTheSetsAndSurviveTheNineToEighteenSwitch) {
+  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  GraphicsScreen* screenBefore = CurrentGraphicsScreen();
+  const int cursorBefore = Screen().cursorColumn;
+  InstallGlyphSets();
+  InstallGlyphSets();  // twice changes nothing
+  EXPECT_EQ(CurrentGraphicsScreen(), screenBefore);
+  EXPECT_EQ(Screen().cursorColumn, cursorBefore);
+  auto check = [](int h, const std::int32_t* set, int n) {
+    const GlyphTable& t = GraphicsGlyphTable(h);
+    EXPECT_EQ(t.cellHeight, h);
+    for (int i = 0; i < n; ++i)
+      ASSERT_EQ(t.rowBytes[i], static_cast<std::uint8_t>(set[i])) << h << " rows, byte " << i;
+  };
+  check(8, Glyphs8x8.data(), 2048);
+  check(14, Glyphs8x14.data(), 3584);
+  check(16, Glyphs8x16.data(), 4096);
+
+  // Rows written after the first switch stay through later switches.
+  GraphicsGlyphTable(16).rowBytes['Q' * 16 + 5] = 0xA5;
+  std::uint8_t* storage = GraphicsGlyphTable(16).rowBytes;
+  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(0, 0, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  EXPECT_EQ(GraphicsGlyphTable(16).rowBytes, storage) << "the storage never moves";
+  EXPECT_EQ(GraphicsGlyphTable(16).rowBytes['Q' * 16 + 5], 0xA5);
+  check(14, Glyphs8x14.data(), 3584);
+}
+
+// ---- Back to the console --------------------------------------------------------------------
+
+TEST_F(GraphicsTest, ModeZeroClosesTheScreenAndPrintingGoesToTheConsole) {
+  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  EXPECT_EQ(SetScreenMode(0, 8, 0, 0, 0), 0);
+  EXPECT_FALSE(GraphicsScreenOpen());
+  EXPECT_EQ(CurrentGraphicsScreen(), nullptr);
+  Print("ok");
+  EXPECT_EQ(platform.consoleRows[0].substr(0, 2), "ok");
+}
+
+TEST_F(GraphicsTest, NoWindowLeavesTheConsoleInChargeAndReportsTheFailure) {
+  platform.window = nullptr;
+  UseGraphicsTestPlatform(&platform);
+  EXPECT_EQ(SetScreenMode(18, 8, 0, 0, 0), 1);
+  EXPECT_FALSE(GraphicsScreenOpen());
+  Print("abc");
+  EXPECT_EQ(platform.consoleRows[0].substr(0, 3), "abc");
+}
+
+TEST_F(GraphicsTest, NoDisplayCountsAsNoWindowUnlessTheDriverIsNamed) {
+  // Without a display SDL would "open" an invisible window nobody can type into.
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  } saved[] = {
+      {"SDL_VIDEODRIVER", "", false}, {"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}};
+  for (Saved& v : saved)
+    if (const char* e = std::getenv(v.name)) v.value = e, v.set = true;
+  for (Saved& v : saved) unsetenv(v.name);
+
+  const int result = SetScreenMode(9, 8, 0, 0, 0);
+  const bool open = GraphicsScreenOpen();
+  for (Saved& v : saved)
+    if (v.set) setenv(v.name, v.value.c_str(), 1);
+
+  EXPECT_EQ(result, 1);
+  EXPECT_FALSE(open);
+  Print("z");
+  EXPECT_EQ(platform.consoleRows[0][0], 'z');
+}
+
+TEST_F(GraphicsTest, EndHandlersCloseTheGraphicsScreen) {
+  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  RunEndHandlers();  // what EndProgram does before the process ends
+  EXPECT_FALSE(GraphicsScreenOpen());
+  EXPECT_EQ(CurrentGraphicsScreen(), nullptr);
+}
+
+}  // namespace

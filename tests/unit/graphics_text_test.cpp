@@ -1,0 +1,442 @@
+// Text on the graphics screen: cells drawn pixel for pixel from the glyph tables, the lone 255
+// mark, scrolling, clearing, cursor placement, the changed-line marks, and a fuzz run that
+// must never write outside the framebuffer (run it under AddressSanitizer).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "demo/demonstration.h"
+#include "glyphs/code_page_866.h"
+#include "screen/graphics_screen.h"
+#include "screen/print_rules.h"
+#include "screen/screen_layer.h"
+#include "screen/screen_lock.h"
+#include "support/graphics_fixture.h"
+
+namespace {
+
+constexpr int kUntouched = -1;  // a cell nothing was drawn into: all background
+constexpr int kMark = -2;       // a lone 255: only the bottom pixel row in the foreground
+
+constexpr Cp866Text kPrompt = u8"Нажмите любую клавишу...";
+
+// The cell grid that the demonstration's screen 2 and 3 must show: the chart on rows 0 to 16,
+// row 17 blank, the prompt on row 18.
+std::vector<std::vector<int>> DemonstrationGrid(int columns, int rows) {
+  std::vector<std::vector<int>> grid(rows, std::vector<int>(columns, kUntouched));
+  for (int i = 0; i <= 6; ++i) grid[0][3 * i] = i;
+  for (int c = 0; c <= 33; ++c)
+    if (c % 3 != 0 || c > 18) grid[0][c] = ' ';
+  for (int c = 0; c <= 7; ++c) grid[1][c] = ' ';
+  grid[1][2] = 14;
+  grid[1][5] = 15;
+  for (int r = 2; r <= 16; ++r)
+    for (int j = 0; j < 16; ++j) {
+      grid[r][3 * j] = 16 * (r - 1) + j;
+      grid[r][3 * j + 1] = grid[r][3 * j + 2] = ' ';
+    }
+  grid[16][45] = kMark;  // code 255 is printed by itself
+  for (int c = 0; c < kPrompt.length; ++c) grid[18][c] = kPrompt.data()[c];
+  return grid;
+}
+
+class GraphicsText : public GraphicsTest {
+ protected:
+  // Compares every pixel of the screen with what the grid's cells must show.
+  ::testing::AssertionResult ScreenShows(const std::vector<std::vector<int>>& grid) {
+    GraphicsScreen& s = Screen();
+    const int h = s.glyphTable->cellHeight;
+    for (int row = 0; row < s.textRows; ++row)
+      for (int column = 0; column < s.textColumns; ++column) {
+        const int code = grid[row][column];
+        ::testing::AssertionResult ok = ::testing::AssertionSuccess();
+        if (code >= 0) {
+          ok = CellShows(column, row, code);
+        } else if (code == kUntouched) {
+          ok = CellIsBackground(column, row);
+        } else {
+          for (int r = 0; r < h; ++r)
+            for (int k = 0; k < 8; ++k) {
+              const std::uint32_t want = r == h - 1 ? s.foreground : s.background;
+              if (Pixel(column * 8 + k, row * h + r) != want)
+                return ::testing::AssertionFailure() << "mark cell (" << column << ", " << row
+                                                     << ") pixel (" << k << ", " << r << ")";
+            }
+        }
+        if (!ok) return ok;
+      }
+    // Nothing below the text grid either.
+    for (int y = s.textRows * h; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x)
+        if (Pixel(x, y) != s.background)
+          return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") below the grid";
+    return ::testing::AssertionSuccess();
+  }
+
+  void PrintPromptScreen() {
+    PrintCharacterChart();
+    PrintNewline();
+    PrintString(kPrompt.data(), kPrompt.length, true);
+  }
+
+  std::vector<std::uint8_t> Picture() {
+    GraphicsScreen& s = Screen();
+    const std::uint8_t* p = PagePixels(&s, 0);
+    return std::vector<std::uint8_t>(p, p + s.height * s.pitch);
+  }
+};
+
+TEST_F(GraphicsText, ChartOnTheSixFortyByThreeFiftyScreenMatchesTheGlyphTablesPixelForPixel) {
+  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  FillGlyphPatterns();
+  PrintPromptScreen();
+  EXPECT_TRUE(ScreenShows(DemonstrationGrid(80, 25)));
+  EXPECT_EQ(Screen().cursorColumn, 0);
+  EXPECT_EQ(Screen().cursorRow, 19);
+  EXPECT_EQ(platform.beeps, 1);
+}
+
+TEST_F(GraphicsText, ChartAfterTheSwitchToSixFortyByFourEightyUsesTheSixteenRowCells) {
+  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  FillGlyphPatterns();
+  PrintPromptScreen();
+  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  PrintPromptScreen();
+  EXPECT_EQ(Screen().glyphTable->cellHeight, 16);
+  EXPECT_TRUE(ScreenShows(DemonstrationGrid(80, 30)));
+  EXPECT_EQ(Screen().cursorRow, 19);
+}
+
+TEST_F(GraphicsText, ClosingScreenShowsTheCreditFromTheTopLeftAfterTheClear) {
+  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  FillGlyphPatterns();
+  PrintPromptScreen();
+  ClearScreen();
+  EXPECT_EQ(Screen().cursorColumn, 0);
+  EXPECT_EQ(Screen().cursorRow, 0);
+  EXPECT_FALSE(Screen().pendingLineFeed);
+  for (std::uint8_t p : Picture()) ASSERT_EQ(p, 0);
+  Print("Dunel");
+  std::vector<std::vector<int>> grid(30, std::vector<int>(80, kUntouched));
+  for (int c = 0; c < 5; ++c) grid[0][c] = "Dunel"[c];
+  EXPECT_TRUE(ScreenShows(grid));
+}
+
+TEST_F(GraphicsText, LoneTwoFiftyFiveIsABottomLineAndKeepsTheRestOfTheCell) {
+  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  FillGlyphPatterns();
+  Print("A");
+  const std::vector<std::uint8_t> before = Picture();
+  PlaceCursor(1, 1);
+  Print("\xff");
+  const int pitch = Screen().pitch;
+  for (int r = 0; r < 13; ++r)
+    for (int k = 0; k < 8; ++k)
+      EXPECT_EQ(Pixel(k, r), before[r * pitch + k]) << "row " << r << " of the cell changed";
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(Pixel(k, 13), 15) << "bottom row pixel " << k;
+  EXPECT_EQ(Screen().cursorColumn, 1);
+}
+
+TEST_F(GraphicsText, TwoTwoFiftyFivesInOneRequestAreTwoGlyphCells) {
+  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  FillGlyphPatterns();
+  Print("\xff\xff");
+  EXPECT_TRUE(CellShows(0, 0, 255));
+  EXPECT_TRUE(CellShows(1, 0, 255));
+}
+
+TEST_F(GraphicsText, CellsAreOpaqueAndReadTheTableAtTheMomentOfDrawing) {
+  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  FillGlyphPatterns();
+  Print("A");
+  PlaceCursor(1, 1);
+  Print("B");
+  EXPECT_TRUE(CellShows(0, 0, 'B')) << "a new glyph fully replaces the old one";
+
+  const std::vector<std::uint8_t> drawn = Picture();
+  GlyphTable& t = GraphicsGlyphTable(14);
+  for (int r = 0; r < 14; ++r) t.rowBytes['B' * 14 + r] ^= 0xFF;
+  EXPECT_EQ(Picture(), drawn) << "changing the table redraws nothing";
+  Print("B");
+  EXPECT_TRUE(CellShows(1, 0, 'B'));
+  EXPECT_NE(Pixel(8, 0), Pixel(0, 0)) << "the later cell uses the changed rows";
+}
+
+TEST_F(GraphicsText, BitZeroIsTheLeftmostPixel) {
+  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  GlyphTable& t = GraphicsGlyphTable(16);
+  for (int r = 0; r < 16; ++r) t.rowBytes['L' * 16 + r] = 0x01;
+  Print("L");
+  for (int r = 0; r < 16; ++r) {
+    EXPECT_EQ(Pixel(0, r), 15);
+    for (int k = 1; k < 8; ++k) EXPECT_EQ(Pixel(k, r), 0);
+  }
+}
+
+TEST_F(GraphicsText, LineFeedInTheBottomRowOfModeNineMovesThePictureUpFourteenLines) {
+  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  FillGlyphPatterns();
+  for (int row = 1; row <= 25; ++row) {
+    PlaceCursor(row, 1);
+    Print(std::string(80, static_cast<char>('A' + row)));
+  }
+  const std::vector<std::uint8_t> before = Picture();
+  PlaceCursor(25, 1);
+  PrintNewline();
+  const std::vector<std::uint8_t> after = Picture();
+  const int pitch = Screen().pitch;
+  for (int y = 0; y < 336; ++y)
+    ASSERT_TRUE(std::equal(after.begin() + y * pitch, after.begin() + (y + 1) * pitch,
+                           before.begin() + (y + 14) * pitch))
+        << "line " << y << " is not old line " << y + 14;
+  for (int y = 336; y < 350; ++y)
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(after[y * pitch + x], 0) << "line " << y;
+  EXPECT_EQ(Screen().cursorColumn, 0);
+  EXPECT_EQ(Screen().cursorRow, 24);
+}
+
+TEST_F(GraphicsText, BottomRightCellDefersTheScrollToTheNextRequest) {
+  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  FillGlyphPatterns();
+  PlaceCursor(1, 1);
+  Print("T");
+  PlaceCursor(30, 80);
+  Print("Z");
+  EXPECT_TRUE(CellShows(0, 0, 'T')) << "no scroll yet";
+  EXPECT_TRUE(CellShows(79, 29, 'Z'));
+  EXPECT_TRUE(Screen().pendingLineFeed);
+  EXPECT_EQ(Screen().cursorColumn, 79);
+  EXPECT_EQ(Screen().cursorRow, 29);
+  Print("Y");
+  EXPECT_TRUE(CellShows(0, 29, 'Y'));
+  EXPECT_TRUE(CellShows(79, 28, 'Z')) << "the picture moved up one cell height";
+  EXPECT_TRUE(CellIsBackground(0, 0));
+}
+
+TEST_F(GraphicsText, ThreeLineFeedsFromTheBottomRowScrollThreeRows) {
+  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  FillGlyphPatterns();
+  PlaceCursor(30, 1);
+  Print("Q");
+  Print("\n\n\n");
+  EXPECT_TRUE(CellShows(0, 26, 'Q'));
+  EXPECT_EQ(Screen().cursorRow, 29);
+}
+
+TEST_F(GraphicsText, ScrollOfTheWholeAreaOrMoreBlanksIt) {
+  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  FillGlyphPatterns();
+  Print("W");
+  PlaceCursor(25, 1);
+  Print(std::string(40, '\n'));
+  for (std::uint8_t p : Picture()) ASSERT_EQ(p, 0);
+  EXPECT_EQ(Screen().cursorRow, 24);
+}
+
+// ---- ClearScreen ----------------------------------------------------------------------------
+
+class ClearForms : public GraphicsText {
+ protected:
+  void SetUp() override {
+    GraphicsText::SetUp();
+    ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+    FillGlyphPatterns();
+    for (int row = 1; row <= 25; ++row) {
+      PlaceCursor(row, 1);
+      Print("#####");
+    }
+    PlaceCursor(10, 7);
+  }
+  bool LinesBlack(int first, int end) {
+    for (int y = first; y < end; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (Pixel(x, y) != 0) return false;
+    return true;
+  }
+};
+
+TEST_F(ClearForms, WithoutArgumentAndZeroClearAllAndHomeTheCursor) {
+  for (int argument : {ClearWholeScreen, 0}) {
+    PlaceCursor(25, 80);
+    Print("x");  // leaves a deferred line feed
+    PlaceCursor(10, 7);
+    Print("y");
+    if (argument == ClearWholeScreen)
+      ClearScreen();
+    else
+      ClearScreen(argument);
+    EXPECT_TRUE(LinesBlack(0, 350)) << argument;
+    EXPECT_EQ(Screen().cursorColumn, 0);
+    EXPECT_EQ(Screen().cursorRow, 0);
+    EXPECT_FALSE(Screen().pendingLineFeed);
+    Print("#");
+  }
+}
+
+TEST_F(ClearForms, OneClearsAllAndLeavesTheCursor) {
+  ClearScreen(1);
+  EXPECT_TRUE(LinesBlack(0, 350));
+  EXPECT_EQ(Screen().cursorColumn, 6);
+  EXPECT_EQ(Screen().cursorRow, 9);
+}
+
+TEST_F(ClearForms, TwoAndANarrowViewClearOnlyTheViewRows) {
+  textView = {3, 5};
+  ClearScreen(2);
+  EXPECT_TRUE(LinesBlack(2 * 14, 5 * 14));
+  EXPECT_TRUE(CellShows(0, 1, '#'));
+  EXPECT_TRUE(CellShows(0, 5, '#'));
+  EXPECT_EQ(Screen().cursorRow, 2);
+  EXPECT_EQ(Screen().cursorColumn, 0);
+
+  textView = {8, 9};
+  ClearScreen();  // a narrow view turns the form without argument into 2
+  EXPECT_TRUE(LinesBlack(7 * 14, 9 * 14));
+  EXPECT_TRUE(CellShows(0, 6, '#'));
+  EXPECT_TRUE(CellShows(0, 9, '#'));
+  EXPECT_EQ(Screen().cursorRow, 7);
+}
+
+TEST_F(ClearForms, OtherArgumentsAreIllegalAndChangeNothing) {
+  const std::vector<std::uint8_t> before = Picture();
+  for (int argument : {3, -2, 100}) {
+    runTimeError = 0;
+    ClearScreen(argument);
+    EXPECT_EQ(runTimeError, 1);
+  }
+  EXPECT_EQ(Picture(), before);
+  EXPECT_EQ(Screen().cursorRow, 9);
+}
+
+// ---- PlaceCursor ----------------------------------------------------------------------------
+
+struct CursorCase {
+  int row, column;
+  bool legal;
+  int wantRow, wantColumn;  // 0-based, from a start at (4, 9)
+};
+
+class PlaceCursorCases : public GraphicsTest, public ::testing::WithParamInterface<CursorCase> {};
+
+TEST_P(PlaceCursorCases, MovesInsideTheViewAndRefusesOutside) {
+  const CursorCase& c = GetParam();
+  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  PlaceCursor(5, 10);
+  PlaceCursor(25, 80);
+  Print("e");  // a pending line feed, which a legal placement clears
+  ASSERT_TRUE(Screen().pendingLineFeed);
+  PlaceCursor(5, 10);
+  Print("e");
+  PlaceCursor(25, 80);
+  Print("e");
+  Screen().cursorRow = 4;
+  Screen().cursorColumn = 9;
+  runTimeError = 0;
+
+  PlaceCursor(c.row, c.column);
+  EXPECT_EQ(runTimeError, c.legal ? 0 : 1);
+  EXPECT_EQ(Screen().pendingLineFeed, !c.legal);
+  EXPECT_EQ(Screen().cursorRow, c.wantRow);
+  EXPECT_EQ(Screen().cursorColumn, c.wantColumn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaceCursorCases,
+    ::testing::Values(CursorCase{1, 1, true, 0, 0}, CursorCase{25, 80, true, 24, 79},
+                      CursorCase{0, 0, true, 4, 9}, CursorCase{0, 3, true, 4, 2},
+                      CursorCase{7, 0, true, 6, 9}, CursorCase{26, 1, false, 4, 9},
+                      CursorCase{1, 81, false, 4, 9}, CursorCase{-1, 1, false, 4, 9},
+                      CursorCase{1, -1, false, 4, 9}, CursorCase{26, 81, false, 4, 9},
+                      CursorCase{INT32_MIN, INT32_MAX, false, 4, 9}));
+
+TEST_F(GraphicsTest, PlaceCursorOutsideANarrowViewIsRefused) {
+  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  textView = {5, 10};
+  PlaceCursor(4, 1);
+  EXPECT_EQ(runTimeError, 1);
+  EXPECT_EQ(Screen().cursorRow, 0);
+  runTimeError = 0;
+  PlaceCursor(10, 1);
+  EXPECT_EQ(runTimeError, 0);
+  EXPECT_EQ(Screen().cursorRow, 9);
+}
+
+// ---- Changed lines --------------------------------------------------------------------------
+
+TEST_F(GraphicsTest, ARequestMarksExactlyTheLinesOfTheRowsItTouched) {
+  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  // The window thread clears marks as it shows them: hold it off while looking.
+  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  GraphicsScreen& s = Screen();
+  auto marked = [&s] {
+    std::vector<int> lines;
+    for (int y = 0; y < s.height * s.lineRepeat; ++y)
+      if (s.changedLines[y]) lines.push_back(y);
+    return lines;
+  };
+  std::fill_n(s.changedLines.get(), 350, 0);
+  PlaceCursor(4, 1);
+  Print("ab");
+  std::vector<int> want;
+  for (int y = 3 * 14; y < 4 * 14; ++y) want.push_back(y);
+  EXPECT_EQ(marked(), want);
+
+  std::fill_n(s.changedLines.get(), 350, 0);
+  PlaceCursor(4, 80);
+  Print("cd");  // wraps into row 5
+  want.clear();
+  for (int y = 3 * 14; y < 5 * 14; ++y) want.push_back(y);
+  EXPECT_EQ(marked(), want);
+
+  std::fill_n(s.changedLines.get(), 350, 0);
+  Print("\a\r");  // a beep and a move draw nothing
+  EXPECT_TRUE(marked().empty());
+}
+
+// ---- Fuzz -----------------------------------------------------------------------------------
+
+TEST_F(GraphicsTest, RandomRequestsCursorsAndViewsNeverLeaveTheFramebuffer) {
+  std::mt19937 random(866);
+  const int modes[] = {1, 2, 9, 13, 15, 18, 19};
+  for (int round = 0; round < 12; ++round) {
+    const int mode = modes[round % 7];
+    const int depth = round % 3 == 0 ? 32 : round % 3 == 1 ? 16 : 8;
+    ASSERT_EQ(SetScreenMode(mode, depth, 1, 0, 0), 0);
+    FillGlyphPatterns();
+    GraphicsScreen& s = Screen();
+    for (int step = 0; step < 400; ++step) {
+      switch (random() % 6) {
+        case 0: {
+          const int first = 1 + static_cast<int>(random() % s.textRows);
+          textView = {first, first + static_cast<int>(random() % (s.textRows - first + 1))};
+          break;
+        }
+        case 1:
+          PlaceCursor(static_cast<int>(random() % (s.textRows + 3)) - 1,
+                      static_cast<int>(random() % (s.textColumns + 3)) - 1);
+          break;
+        case 2:
+          ClearScreen(static_cast<int>(random() % 5) - 1);
+          break;
+        default: {
+          std::string bytes(random() % 3000, '\0');
+          for (char& b : bytes) {
+            const unsigned r = random() % 10;
+            b = static_cast<char>(r < 3 ? "\r\n\t\b\xff"[random() % 5] : random() % 256);
+          }
+          Print(bytes);
+        }
+      }
+      ASSERT_GE(s.cursorColumn, 0);
+      ASSERT_LT(s.cursorColumn, s.textColumns);
+      ASSERT_GE(s.cursorRow, 0);
+      ASSERT_LT(s.cursorRow, s.textRows);
+    }
+  }
+}
+
+}  // namespace
