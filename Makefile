@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean
+.PHONY: run test build deps clean fuzz deb install
 
 deps:
 	@bash scripts/install-deps.sh
@@ -14,12 +14,21 @@ build: deps
 run: build
 	@./$(BUILD)/glifoza
 
-test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test: deps
+	@bash scripts/test-all.sh
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz
 
 .PHONY: bench
 bench: build
 	@bash scripts/run-benchmarks.sh $(BUILD)
+
+fuzz: deps
+	@FUZZ_SECONDS=$${FUZZ_SECONDS:-300} bash scripts/test-all.sh
+
+deb: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 $(CURDIR)/$(BUILD)/glifoza_*.deb
+
+install: build
+	@cmake --install $(BUILD)

@@ -134,9 +134,13 @@ void BuildUtf8Table() {
 char outBuffer[1 << 16];
 int outLength = 0;
 
+TerminalOutputCounts counted{};
+
 void WriteAll(int fd, const char* data, int length) {
   while (length > 0) {
     const ssize_t n = write(fd, data, static_cast<size_t>(length));
+    counted.writeCalls++;
+    if (n > 0) counted.bytes += n;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
       struct pollfd p = {fd, POLLOUT, 0};
@@ -150,6 +154,7 @@ void WriteAll(int fd, const char* data, int length) {
 }
 
 void Flush() {
+  if (outLength == 0) return;
   WriteAll(STDOUT_FILENO, outBuffer, outLength);
   outLength = 0;
 }
@@ -190,8 +195,11 @@ void ReadSize() {
     columns = 80;
     rows = 25;
   }
-  if (cursorX >= columns) cursorX = columns - 1, cursorKnown = false;
-  if (cursorY >= rows) cursorY = rows - 1, cursorKnown = false;
+  if (cursorX >= columns || cursorY >= rows) {  // the terminal was made smaller
+    cursorX = cursorX < columns ? cursorX : columns - 1;
+    cursorY = cursorY < rows ? cursorY : rows - 1;
+    cursorKnown = false;
+  }
 }
 
 // ---- Input ---------------------------------------------------------------------------------
@@ -392,3 +400,5 @@ void RestoreTerminal() {
 void RingTerminalBell() {
   if (outputIsTerminal) WriteAll(STDOUT_FILENO, "\a", 1);
 }
+
+TerminalOutputCounts TerminalOutputCounted() { return counted; }

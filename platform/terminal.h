@@ -14,3 +14,10 @@ bool TerminalInputIsTerminal();
 // Console notifications: SIGHUP is the console's close (kind 2). The handler runs on a thread
 // of its own; nullptr takes it away, after which a hang-up ends the program.
 void SetTerminalCloseHandler(int (*handler)(int kind));
+
+// What the console device has sent to the terminal so far: bytes and write system calls.
+struct TerminalOutputCounts {
+  long long bytes;
+  long long writeCalls;
+};
+TerminalOutputCounts TerminalOutputCounted();

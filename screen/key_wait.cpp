@@ -1,6 +1,8 @@
 // Placeholder until the key wait lands: waits end at once.
 #include "screen/key_wait.h"
 
+#include <cstdlib>
+
 #include "screen/screen_layer.h"
 
 void WaitForKey() { CurrentScreen().waitForKey(); }
@@ -10,4 +12,5 @@ void GraphicsWaitForKey() {}
 void EndProgram(std::int32_t exitCode) {
   RunEndHandlers();
   Platform().exitProcess(exitCode);
+  std::abort();  // an exit that came back
 }

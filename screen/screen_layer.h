@@ -20,7 +20,7 @@ struct PlatformServices {
   // Console notifications (0 Ctrl+C, 1 Ctrl+Break, 2 close, 5 log-off, 6 shut-down) go to the
   // handler, on a thread of the platform's; nullptr takes the handler away again.
   void (*setConsoleCloseHandler)(int (*handler)(int kind));
-  [[noreturn]] void (*exitProcess)(int code);
+  void (*exitProcess)(int code);  // does not return
 };
 
 // The platform hands its services over before the program's entry runs.

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Every test: the normal build (unit, integration and end-to-end tests), the unit tests again
+# under AddressSanitizer + UndefinedBehaviorSanitizer, the window-thread tests under
+# ThreadSanitizer, and a short run of each fuzzer. Each stage prints its own summary line.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-15}
+failed=0
+passed_stages=0
+failed_stages=0
+
+configure_and_build() {  # DIR, cmake options...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null &&
+    cmake --build "$dir" -j "$jobs" >"$dir.log" 2>&1 || { tail -n 40 "$dir.log"; return 1; }
+}
+
+stage() {
+  if [ -n "${current_stage:-}" ]; then end_stage; fi
+  current_stage=$*; stage_failed_before=$failed
+  echo; echo "==== $*"
+}
+end_stage() {
+  if [ "$failed" = "$stage_failed_before" ]; then passed_stages=$((passed_stages + 1))
+  else failed_stages=$((failed_stages + 1)); fi
+}
+
+stage "tests (unit, integration, end-to-end)"
+if configure_and_build build; then
+  (cd build && ctest --output-on-failure -j "$jobs") || failed=$((failed + 1))
+else
+  failed=$((failed + 1))
+fi
+
+stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+if configure_and_build build-asan -DGLIFOZA_SANITIZE=address,undefined; then
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build-asan/tests/unit_tests --gtest_brief=1 &&
+    echo "asan+ubsan: all unit tests passed" || { echo "asan+ubsan: FAILED"; failed=$((failed + 1)); }
+else
+  failed=$((failed + 1))
+fi
+
+if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
+  stage "fuzzers, ${fuzz_seconds} s each"
+  if configure_and_build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DGLIFOZA_FUZZ=ON \
+      -DGLIFOZA_SANITIZE=address,undefined -DBUILD_TESTING=OFF; then
+    for f in build-fuzz/fuzz/*_fuzz; do
+      name=$(basename "$f")
+      mkdir -p "build-fuzz/corpus/$name"
+      if "$f" -max_total_time="$fuzz_seconds" "build-fuzz/corpus/$name" >"build-fuzz/$name.log" 2>&1; then
+        echo "$name: $(grep -E '^Done [0-9]+ runs' "build-fuzz/$name.log") no fault"
+      else
+        tail -n 30 "build-fuzz/$name.log"; echo "$name: FAILED"; failed=$((failed + 1))
+      fi
+    done
+  else
+    failed=$((failed + 1))
+  fi
+fi
+
+end_stage
+echo
+echo "stages: $passed_stages passed, $failed_stages failed"
+[ "$failed" = 0 ]

@@ -1,0 +1,160 @@
+// The console screen over an in-memory console: the text-mode screen as a desktop console shows
+// it, and the bytes as a redirected output receives them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "demo/demonstration.h"
+#include "glyphs/code_page_866.h"
+#include "screen/print_rules.h"
+#include "screen/screen_layer.h"
+#include "support/memory_console.h"
+
+namespace {
+
+constexpr Cp866Text kTitle = u8"Текстовый режим";
+
+void PrintFirstScreen() {
+  PrintString(kTitle.data(), kTitle.length, true);
+  PrintCharacterChart();
+}
+
+std::string Code(int i) { return std::string(1, static_cast<char>(i)); }
+
+// The 17 chart rows as Part of the first screen shows them from column 0, 48 columns each.
+std::vector<std::string> ExpectedChart() {
+  std::vector<std::string> rows;
+  std::string first;
+  for (int i = 0; i <= 6; ++i) first += Code(i) + "  ";
+  rows.push_back(first + std::string(48 - first.size(), ' '));
+  rows.push_back("  " + Code(14) + "  " + Code(15) + "  " + std::string(40, ' '));
+  for (int r = 1; r < 16; ++r) {
+    std::string row;
+    for (int i = 16 * r; i < 16 * r + 16; ++i) row += Code(i) + "  ";
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void ExpectFirstScreenAt(const MemoryConsole& console, int titleRow) {
+  EXPECT_EQ(console.Row(titleRow).substr(0, 15),
+            std::string(reinterpret_cast<const char*>(kTitle.data()), 15));
+  const auto chart = ExpectedChart();
+  for (int r = 0; r < 17; ++r)
+    EXPECT_EQ(console.Row(titleRow + 1 + r).substr(0, 48), chart[r]) << "chart row " << r;
+}
+
+TEST(ConsoleScreen, FreshConsoleShowsTitleAndChartWithoutScrolling) {
+  MemoryConsole console(80, 25, 25);
+  UseMemoryConsole(&console);
+  PrintFirstScreen();
+  ExpectFirstScreenAt(console, 0);
+  EXPECT_EQ(console.cursorX, 0);
+  EXPECT_EQ(console.cursorY, 18);
+  EXPECT_EQ(console.scrollCalls, 0);
+  EXPECT_EQ(console.windowTop, 0);
+  EXPECT_EQ(console.beeps, 1);
+  EXPECT_EQ(console.opens, 1) << "the console is set up once, at the first request";
+  EXPECT_EQ(console.attributes[0][0], 0x1E) << "cells take the console's current attribute";
+}
+
+TEST(ConsoleScreen, WindowSlidesDownOverATallBufferAndNothingIsLost) {
+  MemoryConsole console(80, 300, 25);
+  console.FillWithRowMarks(20);
+  console.cursorY = 20;
+  UseMemoryConsole(&console);
+  PrintFirstScreen();
+  ExpectFirstScreenAt(console, 20);
+  EXPECT_EQ(console.cursorY, 38);
+  EXPECT_EQ(console.windowTop, 14) << "the window shows rows 14 to 38";
+  EXPECT_EQ(console.Row(0), std::string(80, 'A')) << "nothing above is lost";
+  EXPECT_EQ(console.Row(19), std::string(80, 'T'));
+  EXPECT_EQ(console.scrollCalls, 0) << "sliding the window copies nothing";
+}
+
+TEST(ConsoleScreen, ABufferAsTallAsItsWindowMovesItsContentUp) {
+  MemoryConsole console(80, 25, 25);
+  console.FillWithRowMarks(20);
+  console.cursorY = 20;
+  UseMemoryConsole(&console);
+  PrintFirstScreen();
+  ExpectFirstScreenAt(console, 6);
+  EXPECT_EQ(console.cursorY, 24);
+  EXPECT_EQ(console.cursorX, 0);
+  // The fourteen rows that were on top are gone; the row that was 14 is now row 0.
+  EXPECT_EQ(console.Row(0), std::string(80, 'O'));
+  EXPECT_EQ(console.Row(5), std::string(80, 'T'));
+}
+
+TEST(ConsoleScreen, FortyEightColumnsLeaveAnEmptyRowAfterEachChartRow) {
+  MemoryConsole console(48, 60, 60);
+  UseMemoryConsole(&console);
+  PrintFirstScreen();
+  const auto chart = ExpectedChart();
+  for (int k = 0; k < 15; ++k) {
+    EXPECT_EQ(console.Row(3 + 2 * k), chart[2 + k]);
+    EXPECT_EQ(console.Row(4 + 2 * k), std::string(48, ' '));
+  }
+  EXPECT_EQ(console.cursorY, 33);
+}
+
+TEST(ConsoleScreen, BottomRightCellLeavesTheWindowUnscrolledUntilTheNextRequest) {
+  MemoryConsole console(10, 5, 5);
+  console.cursorX = 6;
+  console.cursorY = 4;
+  UseMemoryConsole(&console);
+  const std::string text = "wxyz";
+  PrintString(reinterpret_cast<const std::uint8_t*>(text.data()), 4, false);
+  EXPECT_EQ(console.cursorX, 9);
+  EXPECT_EQ(console.cursorY, 4);
+  EXPECT_EQ(console.scrollCalls, 0);
+  PrintString(reinterpret_cast<const std::uint8_t*>("!"), 1, false);
+  EXPECT_EQ(console.scrollCalls, 1);
+  EXPECT_EQ(console.Row(3), "      wxyz");
+  EXPECT_EQ(console.Row(4).substr(0, 2), "! ");
+}
+
+TEST(ConsoleScreen, ANarrowerTextViewScrollsOnlyItsOwnRows) {
+  MemoryConsole console(20, 10, 10);
+  console.FillWithRowMarks(10);
+  UseMemoryConsole(&console);
+  PrintString(reinterpret_cast<const std::uint8_t*>("x"), 1, false);  // first access
+  textView = TextView{3, 5};  // rows 2-4 (0-based)
+  console.cursorX = 0;
+  console.cursorY = 4;
+  PrintNewline();
+  EXPECT_EQ(console.Row(1), std::string(20, 'B')) << "above the view untouched";
+  EXPECT_EQ(console.Row(2), std::string(20, 'D'));
+  EXPECT_EQ(console.Row(3), std::string(20, 'E'));
+  EXPECT_EQ(console.Row(4), std::string(20, ' '));
+  EXPECT_EQ(console.Row(5), std::string(20, 'F')) << "below the view untouched";
+  EXPECT_EQ(console.cursorY, 4);
+  EXPECT_EQ(console.windowTop, 0);
+}
+
+TEST(RedirectedOutput, ReceivesExactlyTheRequestedBytes) {
+  MemoryConsole console(80, 25, 25);
+  console.isConsole = false;
+  UseMemoryConsole(&console);
+  PrintFirstScreen();
+  std::string expected(reinterpret_cast<const char*>(kTitle.data()), 15);
+  expected += "\r\n";
+  for (int i = 0; i < 256; ++i) {
+    expected += Code(i) + "  ";
+    if ((i + 1) % 16 == 0) expected += "\r\n";
+  }
+  EXPECT_EQ(console.raw.size(), 817u);
+  EXPECT_EQ(console.raw, expected);
+  EXPECT_EQ(console.beeps, 0) << "no byte is acted on";
+}
+
+TEST(RedirectedOutput, AFailedWriteEndsThatRequestSilently) {
+  MemoryConsole console(80, 25, 25);
+  console.isConsole = false;
+  console.rawLimit = 10;
+  UseMemoryConsole(&console);
+  PrintFirstScreen();
+  EXPECT_EQ(console.raw.size(), 10u);
+}
+
+}  // namespace
