@@ -167,6 +167,38 @@ TEST(DefaultGlyphs8x16, GClosesItsBowlOnTheBaselineRow) {
   EXPECT_NE(g[14], 0) << "the tail reaches row 14";
 }
 
+// An accented letter is its plain letter with the accent added: the letter's rows are the same.
+struct AccentedLetter {
+  int code, plain, firstRow16, lastRow16;
+};
+constexpr AccentedLetter kAccented[] = {
+    {0x80, 'C', 2, 11}, {0x81, 'u', 5, 11}, {0x82, 'e', 5, 11}, {0x83, 'a', 5, 11},
+    {0x84, 'a', 5, 11}, {0x85, 'a', 5, 11}, {0x86, 'a', 5, 11}, {0x87, 'c', 5, 11},
+    {0x88, 'e', 5, 11}, {0x89, 'e', 5, 11}, {0x8A, 'e', 5, 11}, {0x8B, 'i', 5, 11},
+    {0x8C, 'i', 5, 11}, {0x8D, 'i', 5, 11}, {0x8E, 'A', 2, 11}, {0x93, 'o', 5, 11},
+    {0x94, 'o', 5, 11}, {0x95, 'o', 5, 11}, {0x96, 'u', 5, 11}, {0x97, 'u', 5, 11},
+    {0x98, 'y', 5, 14}, {0x99, 'O', 2, 11}, {0x9A, 'U', 2, 11}, {0xA0, 'a', 5, 11},
+    {0xA1, 'i', 5, 11}, {0xA2, 'o', 5, 11}, {0xA3, 'u', 5, 11}, {0xA4, 'n', 5, 11},
+};
+
+TEST(DefaultGlyphs8x16, AccentedLettersKeepThePlainLetter) {
+  for (const AccentedLetter& letter : kAccented)
+    for (int r = letter.firstRow16; r <= letter.lastRow16; ++r)
+      EXPECT_EQ(DefaultGlyphs8x16[letter.code * 16 + r], DefaultGlyphs8x16[letter.plain * 16 + r])
+          << Hex(letter.code) << " row " << r;
+}
+
+// In the 8x8 cell the lower-case accents sit on rows 0-1 above the letter's rows 2-7; c cedilla
+// is left out, its c is one row shorter to make room for the cedilla.
+TEST(DefaultGlyphs8x8, AccentedLowerCaseLettersKeepThePlainLetter) {
+  for (const AccentedLetter& letter : kAccented) {
+    if (letter.firstRow16 != 5 || letter.code == 0x87) continue;
+    for (int r = 2; r < 8; ++r)
+      EXPECT_EQ(DefaultGlyphs8x8[letter.code * 8 + r], DefaultGlyphs8x8[letter.plain * 8 + r])
+          << Hex(letter.code) << " row " << r;
+  }
+}
+
 // ---- Properties of all three tables ----
 
 struct TableCase {
