@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
@@ -50,12 +51,6 @@ const std::set<int> kSharedWith8x8Set = {0x00, 0x01, 0x04, 0x13, 0x1D, 0x20, 0x2
                                          0x5C, 0x5F, 0x60, 0x78, 0x7C, 0x7D, 0xB0, 0xB1, 0xB2, 0xC4,
                                          0xCD, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xFE, 0xFF};
 
-// Until a set is drawn it is all zero, and nothing can be compared with it.
-template <std::size_t N>
-bool SetIsDrawn(const std::array<std::int32_t, N>& set) {
-  return std::any_of(set.begin(), set.end(), [](std::int32_t v) { return v != 0; });
-}
-
 template <std::size_t N, std::size_t M>
 void ExpectSameExactlyAt(const std::array<std::uint8_t, N>& defaults,
                          const std::array<std::int32_t, M>& set, const std::set<int>& shared) {
@@ -70,20 +65,16 @@ void ExpectSameExactlyAt(const std::array<std::uint8_t, N>& defaults,
 }
 
 TEST(DefaultGlyphsRelation, The8x16TableIsTheSetExactlyAtTheSharedCodes) {
-  if (!SetIsDrawn(Glyphs8x16)) GTEST_SKIP() << "the 8x16 set is not drawn yet";
   ExpectSameExactlyAt(DefaultGlyphs8x16, Glyphs8x16, SharedWith8x16Set());
 }
 
 TEST(DefaultGlyphsRelation, The8x8TableIsTheSetExactlyAtTheSharedCodes) {
-  if (!SetIsDrawn(Glyphs8x8)) GTEST_SKIP() << "the 8x8 set is not drawn yet";
   ExpectSameExactlyAt(DefaultGlyphs8x8, Glyphs8x8, kSharedWith8x8Set);
 }
 
 // The 14-row defaults are fitted the way the system's 14-row set is, so where the 16-row shapes
 // agree the 14-row ones agree too.
 TEST(DefaultGlyphsRelation, The8x14TableIsTheSetWhereThe8x16TablesAgree) {
-  if (!SetIsDrawn(Glyphs8x16) || !SetIsDrawn(Glyphs8x14))
-    GTEST_SKIP() << "the 8x16 and 8x14 sets are not drawn yet";
   std::vector<int> differing;
   for (int code : SharedWith8x16Set())
     if (GlyphOf(DefaultGlyphs8x14, code) != GlyphOf(Glyphs8x14, code)) differing.push_back(code);
@@ -205,55 +196,31 @@ struct TableCase {
   const char* name;
   int height;
   const std::uint8_t* rows;
-  // Pixel positions of the box-drawing strokes: columns of a vertical, rows of a horizontal.
+  // Where box-drawing strokes cross a cell edge: the columns of a vertical as a row byte, the
+  // rows of a horizontal as a mask (bit r for row r).
   std::uint8_t singleVertical, doubleVertical;
-  std::vector<int> singleHorizontalRows, doubleHorizontalRows;
-  std::set<int> shared;  // codes taken from a set, which may not be drawn yet
-  bool setDrawn;
+  std::uint32_t singleHorizontal, doubleHorizontal;
 };
 
 void PrintTo(const TableCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-std::vector<TableCase> Tables() {
-  return {
-      {"8x8",
-       8,
-       DefaultGlyphs8x8.data(),
-       0x18,
-       0x6C,
-       {4},
-       {2, 4},
-       kSharedWith8x8Set,
-       SetIsDrawn(Glyphs8x8)},
-      {"8x14",
-       14,
-       DefaultGlyphs8x14.data(),
-       0x18,
-       0x6C,
-       {7},
-       {5, 7},
-       SharedWith8x16Set(),
-       SetIsDrawn(Glyphs8x16)},
-      {"8x16",
-       16,
-       DefaultGlyphs8x16.data(),
-       0x18,
-       0x6C,
-       {7},
-       {5, 7},
-       SharedWith8x16Set(),
-       SetIsDrawn(Glyphs8x16)},
-  };
+constexpr std::uint32_t Rows(std::initializer_list<int> rows) {
+  std::uint32_t bits = 0;
+  for (int r : rows) bits |= 1u << r;
+  return bits;
 }
+
+const TableCase kTables[] = {
+    {"8x8", 8, DefaultGlyphs8x8.data(), 0x18, 0x6C, Rows({4}), Rows({2, 4})},
+    {"8x14", 14, DefaultGlyphs8x14.data(), 0x18, 0x6C, Rows({7}), Rows({5, 7})},
+    {"8x16", 16, DefaultGlyphs8x16.data(), 0x18, 0x6C, Rows({7}), Rows({5, 7})},
+};
 
 class DefaultTable : public testing::TestWithParam<TableCase> {
  protected:
   int Row(int code, int r) const { return GetParam().rows[code * GetParam().height + r]; }
-  bool NotDrawnYet(int code) const {
-    return !GetParam().setDrawn && GetParam().shared.count(code) > 0;
-  }
   // The pixels of column x, top row first, as a bit mask.
   std::uint32_t Column(int code, int x) const {
     std::uint32_t bits = 0;
@@ -272,7 +239,7 @@ TEST_P(DefaultTable, BlankCodesAreBlank) {
 TEST_P(DefaultTable, EveryOtherCodeShowsSomething) {
   std::vector<int> empty;
   for (int code = 0; code < 256; ++code) {
-    if (code == 0x00 || code == 0x20 || code == 0xFF || NotDrawnYet(code)) continue;
+    if (code == 0x00 || code == 0x20 || code == 0xFF) continue;
     bool ink = false;
     for (int r = 0; r < GetParam().height; ++r) ink = ink || Row(code, r);
     if (!ink) empty.push_back(code);
@@ -302,30 +269,19 @@ constexpr Arms kBoxArms[] = {
 TEST_P(DefaultTable, BoxDrawingMeetsTheNeighbouringCellsEdges) {
   const TableCase& table = GetParam();
   const int bottom = table.height - 1;
-  auto rowsMask = [](const std::vector<int>& rows) {
-    std::uint32_t bits = 0;
-    for (int r : rows) bits |= 1u << r;
-    return bits;
-  };
   const std::uint8_t vertical[] = {0, table.singleVertical, table.doubleVertical};
-  const std::uint32_t horizontal[] = {0, rowsMask(table.singleHorizontalRows),
-                                      rowsMask(table.doubleHorizontalRows)};
-  int checked = 0;
+  const std::uint32_t horizontal[] = {0, table.singleHorizontal, table.doubleHorizontal};
   for (const Arms& box : kBoxArms) {
-    if (NotDrawnYet(box.code)) continue;
-    ++checked;
     SCOPED_TRACE(Hex(box.code));
     EXPECT_EQ(Row(box.code, 0), vertical[box.up]) << "top edge";
     EXPECT_EQ(Row(box.code, bottom), vertical[box.down]) << "bottom edge";
     EXPECT_EQ(Column(box.code, 0), horizontal[box.left]) << "left edge";
     EXPECT_EQ(Column(box.code, 7), horizontal[box.right]) << "right edge";
   }
-  if (checked == 0) GTEST_SKIP() << "the shared box shapes are not drawn yet";
 }
 
 TEST_P(DefaultTable, BlocksFillTheirPartOfTheCell) {
   const TableCase& table = GetParam();
-  if (NotDrawnYet(0xDB)) GTEST_SKIP() << "the shared blocks are not drawn yet";
   for (int r = 0; r < table.height; ++r) {
     EXPECT_EQ(Row(0xDB, r), 0xFF) << "row " << r;
     EXPECT_EQ(Row(0xDD, r), 0x0F) << "row " << r;
@@ -336,7 +292,7 @@ TEST_P(DefaultTable, BlocksFillTheirPartOfTheCell) {
   EXPECT_EQ(Row(0xDC, table.height - 1), 0xFF);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllHeights, DefaultTable, testing::ValuesIn(Tables()),
+INSTANTIATE_TEST_SUITE_P(AllHeights, DefaultTable, testing::ValuesIn(kTables),
                          [](const testing::TestParamInfo<TableCase>& info) {
                            return std::string("Cell") + std::to_string(info.param.height);
                          });
