@@ -3,7 +3,10 @@
 // Descenders get rows 6-7 by closing their bowls a row early, on row 5.
 #pragma once
 
-inline constexpr char Art8x8Ascii[] = R"art(
+#include <string_view>
+
+constexpr std::string_view Art8x8Ascii() {
+  return R"art(
 0x20 space
 ........
 ........
@@ -954,3 +957,4 @@ inline constexpr char Art8x8Ascii[] = R"art(
 ........
 ........
 )art";
+}

@@ -7,7 +7,10 @@
 // (╖ ╕), and one that crosses runs through unbroken (╪ ╫).
 #pragma once
 
-inline constexpr char Art8x8Blocks[] = R"art(
+#include <string_view>
+
+constexpr std::string_view Art8x8Blocks() {
+  return R"art(
 0xB0 ░
 ..#...#.
 #...#...
@@ -487,3 +490,4 @@ inline constexpr char Art8x8Blocks[] = R"art(
 ........
 ........
 )art";
+}

@@ -8,7 +8,10 @@
 // ш take a one-pixel middle stem, Ж and ж keep a two-pixel one.
 #pragma once
 
-inline constexpr char Art8x8Cyrillic[] = R"art(
+#include <string_view>
+
+constexpr std::string_view Art8x8Cyrillic() {
+  return R"art(
 0x80 А (straight right stem, slanted left one)
 ....###.
 ...####.
@@ -679,3 +682,4 @@ inline constexpr char Art8x8Cyrillic[] = R"art(
 ##..##..
 .####...
 )art";
+}

@@ -3,7 +3,10 @@
 // two-pixel stem with a pointed head would read as a spike.
 #pragma once
 
-inline constexpr char Art8x8Symbols[] = R"art(
+#include <string_view>
+
+constexpr std::string_view Art8x8Symbols() {
+  return R"art(
 0x00 blank
 ........
 ........
@@ -414,3 +417,4 @@ inline constexpr char Art8x8Symbols[] = R"art(
 ........
 ........
 )art";
+}

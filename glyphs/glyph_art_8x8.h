@@ -14,7 +14,8 @@
 namespace glyph_art_8x8_detail {
 
 constexpr GlyphArt<8> BuildArt8x8() {
-  GlyphArt<8> art = ParseGlyphArt<8>(Art8x8Symbols, Art8x8Ascii, Art8x8Cyrillic, Art8x8Blocks);
+  GlyphArt<8> art =
+      ParseGlyphArt<8>(Art8x8Symbols(), Art8x8Ascii(), Art8x8Cyrillic(), Art8x8Blocks());
   // The only Cyrillic letters that are their Latin look-alikes, pixel for pixel.
   art.Copy(0x91, 'C');  // С
   art.Copy(0x8D, 'H');  // Н
