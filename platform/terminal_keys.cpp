@@ -380,9 +380,14 @@ int ParseTerminalKey(const std::uint8_t* bytes, int length, bool noMoreBytes,
                      ConsoleKeyEvent* event, bool* isKey) {
   *isKey = false;
   if (length <= 0) return 0;
-  if (bytes[0] == 0x1B) return ParseEscape(bytes, length, noMoreBytes, false, event, isKey);
-  const int used = ParseCharacter(bytes, length, noMoreBytes, event);
-  *isKey = used > 0;
+  int used = 0;
+  if (bytes[0] == 0x1B) {
+    used = ParseEscape(bytes, length, noMoreBytes, false, event, isKey);
+  } else {
+    used = ParseCharacter(bytes, length, noMoreBytes, event);
+    *isKey = true;
+  }
+  if (used == 0) *isKey = false;
   return used;
 }
 
