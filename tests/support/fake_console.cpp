@@ -11,6 +11,10 @@ FakeConsole* current = nullptr;
 int ReadKeyEvent(ConsoleDevice* device, ConsoleKeyEvent* event) {
   auto* console = static_cast<FakeConsole*>(device->self);
   ++console->reads;
+  if (console->events.empty() && console->endless) {
+    *event = KeyDown('x', 45, 'X');
+    return 1;
+  }
   if (console->events.empty()) return console->whenEmpty;
   *event = console->events.front();
   console->events.pop_front();

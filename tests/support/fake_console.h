@@ -11,6 +11,7 @@ struct FakeConsole {
   ConsoleDevice device;
   std::deque<ConsoleKeyEvent> events;  // read in order; then readKeyEvent gives `whenEmpty`
   int whenEmpty = 0;                   // 0 nothing yet, -1 the input has ended
+  bool endless = false;                // when empty, a key for ever (a pipe that never ends)
   int reads = 0;
   int sleeps = 0;
   int lastSleepMs = 0;
