@@ -35,17 +35,23 @@ int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent* event) {
   return 1;
 }
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 void NoBeep(int, int) {}
-int NoPath(char*, int) { return 0; }
+int NoPath(char*, int) {
+  return 0;
+}
 void NoHandler(int (*)(int)) {}
-[[noreturn]] void Exit(int code) { std::exit(code); }
+[[noreturn]] void Exit(int code) {
+  std::exit(code);
+}
 
 ConsoleDevice console{};
 
 void UseServices() {
   console.readKeyEvent = ReadKeyEvent;
-  static const PlatformServices services = {&console, nullptr,          NoBeep, SleepMs,
+  static const PlatformServices services = {&console, nullptr,          NoBeep,    SleepMs,
                                             NoPath,   VirtualKeyToChar, NoHandler, Exit};
   InstallPlatformServices(&services);
   RouteScreenOperations(nullptr);

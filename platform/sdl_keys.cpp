@@ -18,81 +18,143 @@ PcKey PcKeyOf(SDL_Scancode s) {
     const KeyPosition key = KeyOfCharacter('a' + (s - SDL_SCANCODE_A));
     return {key.scanCode, key.virtualKey, false};
   }
-  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return {2 + (s - SDL_SCANCODE_1), '1' + (s - SDL_SCANCODE_1), false};
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+    return {2 + (s - SDL_SCANCODE_1), '1' + (s - SDL_SCANCODE_1), false};
   if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10)
     return {ScanCodeF1 + (s - SDL_SCANCODE_F1), VirtualKeyF1 + (s - SDL_SCANCODE_F1), false};
   switch (s) {
-    case SDL_SCANCODE_0: return {11, '0', false};
-    case SDL_SCANCODE_ESCAPE: return {ScanCodeEscape, VirtualKeyEscape, false};
-    case SDL_SCANCODE_MINUS: return {12, VirtualKeyOemMinus, false};
-    case SDL_SCANCODE_EQUALS: return {13, VirtualKeyOemPlus, false};
-    case SDL_SCANCODE_BACKSPACE: return {ScanCodeBackspace, VirtualKeyBackspace, false};
-    case SDL_SCANCODE_TAB: return {ScanCodeTab, VirtualKeyTab, false};
-    case SDL_SCANCODE_LEFTBRACKET: return {26, VirtualKeyOem4, false};
-    case SDL_SCANCODE_RIGHTBRACKET: return {27, VirtualKeyOem6, false};
-    case SDL_SCANCODE_RETURN: return {ScanCodeEnter, VirtualKeyEnter, false};
-    case SDL_SCANCODE_LCTRL: return {29, VirtualKeyControl, false};
-    case SDL_SCANCODE_SEMICOLON: return {39, VirtualKeyOem1, false};
-    case SDL_SCANCODE_APOSTROPHE: return {40, VirtualKeyOem7, false};
-    case SDL_SCANCODE_GRAVE: return {41, VirtualKeyOem3, false};
-    case SDL_SCANCODE_LSHIFT: return {42, VirtualKeyShift, false};
-    case SDL_SCANCODE_BACKSLASH: return {43, VirtualKeyOem5, false};
-    case SDL_SCANCODE_NONUSHASH: return {43, VirtualKeyOem5, false};
-    case SDL_SCANCODE_COMMA: return {51, VirtualKeyOemComma, false};
-    case SDL_SCANCODE_PERIOD: return {52, VirtualKeyOemPeriod, false};
-    case SDL_SCANCODE_SLASH: return {53, VirtualKeyOem2, false};
-    case SDL_SCANCODE_RSHIFT: return {54, VirtualKeyShift, false};
-    case SDL_SCANCODE_KP_MULTIPLY: return {55, VirtualKeyMultiply, false};
-    case SDL_SCANCODE_LALT: return {56, VirtualKeyAlt, false};
-    case SDL_SCANCODE_SPACE: return {ScanCodeSpace, VirtualKeySpace, false};
-    case SDL_SCANCODE_CAPSLOCK: return {58, VirtualKeyCapsLock, false};
-    case SDL_SCANCODE_NUMLOCKCLEAR: return {69, VirtualKeyNumLock, false};
-    case SDL_SCANCODE_SCROLLLOCK: return {70, VirtualKeyScrollLock, false};
-    case SDL_SCANCODE_KP_7: return {71, VirtualKeyNumpad0 + 7, false};
-    case SDL_SCANCODE_KP_8: return {72, VirtualKeyNumpad0 + 8, false};
-    case SDL_SCANCODE_KP_9: return {73, VirtualKeyNumpad0 + 9, false};
-    case SDL_SCANCODE_KP_MINUS: return {74, VirtualKeySubtract, false};
-    case SDL_SCANCODE_KP_4: return {75, VirtualKeyNumpad0 + 4, false};
-    case SDL_SCANCODE_KP_5: return {76, VirtualKeyNumpad0 + 5, false};
-    case SDL_SCANCODE_KP_6: return {77, VirtualKeyNumpad0 + 6, false};
-    case SDL_SCANCODE_KP_PLUS: return {78, VirtualKeyAdd, false};
-    case SDL_SCANCODE_KP_1: return {79, VirtualKeyNumpad0 + 1, false};
-    case SDL_SCANCODE_KP_2: return {80, VirtualKeyNumpad0 + 2, false};
-    case SDL_SCANCODE_KP_3: return {81, VirtualKeyNumpad0 + 3, false};
-    case SDL_SCANCODE_KP_0: return {82, VirtualKeyNumpad0, false};
-    case SDL_SCANCODE_KP_PERIOD: return {83, VirtualKeyDecimal, false};
-    case SDL_SCANCODE_NONUSBACKSLASH: return {86, VirtualKeyOem102, false};
-    case SDL_SCANCODE_F11: return {ScanCodeF11, VirtualKeyF1 + 10, false};
-    case SDL_SCANCODE_F12: return {ScanCodeF12, VirtualKeyF1 + 11, false};
-    case SDL_SCANCODE_PAUSE: return {69, VirtualKeyPause, false};
-    case SDL_SCANCODE_KP_ENTER: return {ScanCodeEnter, VirtualKeyEnter, true};
-    case SDL_SCANCODE_RCTRL: return {29, VirtualKeyControl, true};
-    case SDL_SCANCODE_KP_DIVIDE: return {53, VirtualKeyDivide, true};
-    case SDL_SCANCODE_PRINTSCREEN: return {55, VirtualKeyPrintScreen, true};
-    case SDL_SCANCODE_RALT: return {56, VirtualKeyAlt, true};
-    case SDL_SCANCODE_HOME: return {71, VirtualKeyHome, true};
-    case SDL_SCANCODE_UP: return {72, VirtualKeyUp, true};
-    case SDL_SCANCODE_PAGEUP: return {73, VirtualKeyPageUp, true};
-    case SDL_SCANCODE_LEFT: return {75, VirtualKeyLeft, true};
-    case SDL_SCANCODE_RIGHT: return {77, VirtualKeyRight, true};
-    case SDL_SCANCODE_END: return {79, VirtualKeyEnd, true};
-    case SDL_SCANCODE_DOWN: return {80, VirtualKeyDown, true};
-    case SDL_SCANCODE_PAGEDOWN: return {81, VirtualKeyPageDown, true};
-    case SDL_SCANCODE_INSERT: return {82, VirtualKeyInsert, true};
-    case SDL_SCANCODE_DELETE: return {83, VirtualKeyDelete, true};
-    case SDL_SCANCODE_LGUI: return {91, VirtualKeyLeftWindows, true};
-    case SDL_SCANCODE_RGUI: return {92, VirtualKeyRightWindows, true};
-    case SDL_SCANCODE_APPLICATION: return {93, VirtualKeyApplications, true};
-    default: return {0, 0, false};
+    case SDL_SCANCODE_0:
+      return {11, '0', false};
+    case SDL_SCANCODE_ESCAPE:
+      return {ScanCodeEscape, VirtualKeyEscape, false};
+    case SDL_SCANCODE_MINUS:
+      return {12, VirtualKeyOemMinus, false};
+    case SDL_SCANCODE_EQUALS:
+      return {13, VirtualKeyOemPlus, false};
+    case SDL_SCANCODE_BACKSPACE:
+      return {ScanCodeBackspace, VirtualKeyBackspace, false};
+    case SDL_SCANCODE_TAB:
+      return {ScanCodeTab, VirtualKeyTab, false};
+    case SDL_SCANCODE_LEFTBRACKET:
+      return {26, VirtualKeyOem4, false};
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return {27, VirtualKeyOem6, false};
+    case SDL_SCANCODE_RETURN:
+      return {ScanCodeEnter, VirtualKeyEnter, false};
+    case SDL_SCANCODE_LCTRL:
+      return {29, VirtualKeyControl, false};
+    case SDL_SCANCODE_SEMICOLON:
+      return {39, VirtualKeyOem1, false};
+    case SDL_SCANCODE_APOSTROPHE:
+      return {40, VirtualKeyOem7, false};
+    case SDL_SCANCODE_GRAVE:
+      return {41, VirtualKeyOem3, false};
+    case SDL_SCANCODE_LSHIFT:
+      return {42, VirtualKeyShift, false};
+    case SDL_SCANCODE_BACKSLASH:
+      return {43, VirtualKeyOem5, false};
+    case SDL_SCANCODE_NONUSHASH:
+      return {43, VirtualKeyOem5, false};
+    case SDL_SCANCODE_COMMA:
+      return {51, VirtualKeyOemComma, false};
+    case SDL_SCANCODE_PERIOD:
+      return {52, VirtualKeyOemPeriod, false};
+    case SDL_SCANCODE_SLASH:
+      return {53, VirtualKeyOem2, false};
+    case SDL_SCANCODE_RSHIFT:
+      return {54, VirtualKeyShift, false};
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return {55, VirtualKeyMultiply, false};
+    case SDL_SCANCODE_LALT:
+      return {56, VirtualKeyAlt, false};
+    case SDL_SCANCODE_SPACE:
+      return {ScanCodeSpace, VirtualKeySpace, false};
+    case SDL_SCANCODE_CAPSLOCK:
+      return {58, VirtualKeyCapsLock, false};
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+      return {69, VirtualKeyNumLock, false};
+    case SDL_SCANCODE_SCROLLLOCK:
+      return {70, VirtualKeyScrollLock, false};
+    case SDL_SCANCODE_KP_7:
+      return {71, VirtualKeyNumpad0 + 7, false};
+    case SDL_SCANCODE_KP_8:
+      return {72, VirtualKeyNumpad0 + 8, false};
+    case SDL_SCANCODE_KP_9:
+      return {73, VirtualKeyNumpad0 + 9, false};
+    case SDL_SCANCODE_KP_MINUS:
+      return {74, VirtualKeySubtract, false};
+    case SDL_SCANCODE_KP_4:
+      return {75, VirtualKeyNumpad0 + 4, false};
+    case SDL_SCANCODE_KP_5:
+      return {76, VirtualKeyNumpad0 + 5, false};
+    case SDL_SCANCODE_KP_6:
+      return {77, VirtualKeyNumpad0 + 6, false};
+    case SDL_SCANCODE_KP_PLUS:
+      return {78, VirtualKeyAdd, false};
+    case SDL_SCANCODE_KP_1:
+      return {79, VirtualKeyNumpad0 + 1, false};
+    case SDL_SCANCODE_KP_2:
+      return {80, VirtualKeyNumpad0 + 2, false};
+    case SDL_SCANCODE_KP_3:
+      return {81, VirtualKeyNumpad0 + 3, false};
+    case SDL_SCANCODE_KP_0:
+      return {82, VirtualKeyNumpad0, false};
+    case SDL_SCANCODE_KP_PERIOD:
+      return {83, VirtualKeyDecimal, false};
+    case SDL_SCANCODE_NONUSBACKSLASH:
+      return {86, VirtualKeyOem102, false};
+    case SDL_SCANCODE_F11:
+      return {ScanCodeF11, VirtualKeyF1 + 10, false};
+    case SDL_SCANCODE_F12:
+      return {ScanCodeF12, VirtualKeyF1 + 11, false};
+    case SDL_SCANCODE_PAUSE:
+      return {69, VirtualKeyPause, false};
+    case SDL_SCANCODE_KP_ENTER:
+      return {ScanCodeEnter, VirtualKeyEnter, true};
+    case SDL_SCANCODE_RCTRL:
+      return {29, VirtualKeyControl, true};
+    case SDL_SCANCODE_KP_DIVIDE:
+      return {53, VirtualKeyDivide, true};
+    case SDL_SCANCODE_PRINTSCREEN:
+      return {55, VirtualKeyPrintScreen, true};
+    case SDL_SCANCODE_RALT:
+      return {56, VirtualKeyAlt, true};
+    case SDL_SCANCODE_HOME:
+      return {71, VirtualKeyHome, true};
+    case SDL_SCANCODE_UP:
+      return {72, VirtualKeyUp, true};
+    case SDL_SCANCODE_PAGEUP:
+      return {73, VirtualKeyPageUp, true};
+    case SDL_SCANCODE_LEFT:
+      return {75, VirtualKeyLeft, true};
+    case SDL_SCANCODE_RIGHT:
+      return {77, VirtualKeyRight, true};
+    case SDL_SCANCODE_END:
+      return {79, VirtualKeyEnd, true};
+    case SDL_SCANCODE_DOWN:
+      return {80, VirtualKeyDown, true};
+    case SDL_SCANCODE_PAGEDOWN:
+      return {81, VirtualKeyPageDown, true};
+    case SDL_SCANCODE_INSERT:
+      return {82, VirtualKeyInsert, true};
+    case SDL_SCANCODE_DELETE:
+      return {83, VirtualKeyDelete, true};
+    case SDL_SCANCODE_LGUI:
+      return {91, VirtualKeyLeftWindows, true};
+    case SDL_SCANCODE_RGUI:
+      return {92, VirtualKeyRightWindows, true};
+    case SDL_SCANCODE_APPLICATION:
+      return {93, VirtualKeyApplications, true};
+    default:
+      return {0, 0, false};
   }
 }
 
 // With Num Lock off (or Shift held) the keypad's digits and point are the editing keys they carry.
 PcKey KeypadWithoutNumLock(PcKey key) {
-  static constexpr int kEditingKeys[10] = {VirtualKeyInsert, VirtualKeyEnd,  VirtualKeyDown,
-                                           VirtualKeyPageDown, VirtualKeyLeft, VirtualKeyClear,
-                                           VirtualKeyRight,  VirtualKeyHome, VirtualKeyUp,
-                                           VirtualKeyPageUp};
+  static constexpr int kEditingKeys[10] = {
+      VirtualKeyInsert, VirtualKeyEnd,   VirtualKeyDown, VirtualKeyPageDown, VirtualKeyLeft,
+      VirtualKeyClear,  VirtualKeyRight, VirtualKeyHome, VirtualKeyUp,       VirtualKeyPageUp};
   if (key.virtualKey >= VirtualKeyNumpad0 && key.virtualKey <= VirtualKeyNumpad0 + 9)
     key.virtualKey = kEditingKeys[key.virtualKey - VirtualKeyNumpad0];
   else if (key.virtualKey == VirtualKeyDecimal)
@@ -126,11 +188,16 @@ int CharacterOfKey(const SDL_Keysym& keysym, const PcKey& key) {
   const bool upper = shift != ((mod & KMOD_CAPS) != 0);
   const SDL_Keycode sym = keysym.sym;
   switch (key.virtualKey) {
-    case VirtualKeyEnter: return ctrl ? 10 : 13;
-    case VirtualKeyTab: return 9;
-    case VirtualKeyBackspace: return ctrl ? 127 : 8;
-    case VirtualKeyEscape: return 27;
-    default: break;
+    case VirtualKeyEnter:
+      return ctrl ? 10 : 13;
+    case VirtualKeyTab:
+      return 9;
+    case VirtualKeyBackspace:
+      return ctrl ? 127 : 8;
+    case VirtualKeyEscape:
+      return 27;
+    default:
+      break;
   }
   if (ctrl && alt) return 0;
   if (ctrl) {
@@ -144,12 +211,18 @@ int CharacterOfKey(const SDL_Keysym& keysym, const PcKey& key) {
   if (key.virtualKey >= VirtualKeyNumpad0 && key.virtualKey <= VirtualKeyNumpad0 + 9)
     return '0' + key.virtualKey - VirtualKeyNumpad0;
   switch (key.virtualKey) {
-    case VirtualKeyMultiply: return '*';
-    case VirtualKeyAdd: return '+';
-    case VirtualKeySubtract: return '-';
-    case VirtualKeyDecimal: return '.';
-    case VirtualKeyDivide: return '/';
-    default: break;
+    case VirtualKeyMultiply:
+      return '*';
+    case VirtualKeyAdd:
+      return '+';
+    case VirtualKeySubtract:
+      return '-';
+    case VirtualKeyDecimal:
+      return '.';
+    case VirtualKeyDivide:
+      return '/';
+    default:
+      break;
   }
   if (sym >= 'a' && sym <= 'z') return upper ? sym - 'a' + 'A' : sym;
   if (sym >= ' ' && sym < 127) return shift ? ShiftedAscii(sym) : sym;
@@ -258,4 +331,6 @@ KeyboardState KeyboardStateOf(Uint16 mod) {
   return keys;
 }
 
-KeyboardState SdlKeyboardState() { return KeyboardStateOf(static_cast<Uint16>(SDL_GetModState())); }
+KeyboardState SdlKeyboardState() {
+  return KeyboardStateOf(static_cast<Uint16>(SDL_GetModState()));
+}

@@ -19,7 +19,9 @@ ConsoleKeyEvent KeyEvent(int character, int scanCode, int virtualKey, std::uint3
 }
 
 // A sequence the parser does not know is still a key press; it counts as the Esc that began it.
-ConsoleKeyEvent UnknownKey() { return KeyEvent(27, ScanCodeEscape, VirtualKeyEscape, 0); }
+ConsoleKeyEvent UnknownKey() {
+  return KeyEvent(27, ScanCodeEscape, VirtualKeyEscape, 0);
+}
 
 // The key of one ASCII byte (not Esc's sequences).
 ConsoleKeyEvent AsciiKey(int c) {
@@ -145,34 +147,87 @@ ConsoleKeyEvent SpecialKeyEvent(SpecialKey key, std::uint32_t modifiers) {
 // The cursor keys, Home, End, keypad 5 and F1-F4, which CSI and SS3 share by their final byte.
 bool FinalByteKey(std::uint8_t final, SpecialKey* key) {
   switch (final) {
-    case 'A': *key = kUp; return true;
-    case 'B': *key = kDown; return true;
-    case 'C': *key = kRight; return true;
-    case 'D': *key = kLeft; return true;
-    case 'H': *key = kHome; return true;
-    case 'F': *key = kEnd; return true;
-    case 'E': *key = kKeypad5; return true;
-    case 'P': *key = FunctionKey(1); return true;
-    case 'Q': *key = FunctionKey(2); return true;
-    case 'R': *key = FunctionKey(3); return true;
-    case 'S': *key = FunctionKey(4); return true;
-    default: return false;
+    case 'A':
+      *key = kUp;
+      return true;
+    case 'B':
+      *key = kDown;
+      return true;
+    case 'C':
+      *key = kRight;
+      return true;
+    case 'D':
+      *key = kLeft;
+      return true;
+    case 'H':
+      *key = kHome;
+      return true;
+    case 'F':
+      *key = kEnd;
+      return true;
+    case 'E':
+      *key = kKeypad5;
+      return true;
+    case 'P':
+      *key = FunctionKey(1);
+      return true;
+    case 'Q':
+      *key = FunctionKey(2);
+      return true;
+    case 'R':
+      *key = FunctionKey(3);
+      return true;
+    case 'S':
+      *key = FunctionKey(4);
+      return true;
+    default:
+      return false;
   }
 }
 
 // The VT220 keys by the number before '~'.
 bool TildeKey(int number, SpecialKey* key) {
   switch (number) {
-    case 1: case 7: *key = kHome; return true;
-    case 2: *key = kInsert; return true;
-    case 3: *key = kDelete; return true;
-    case 4: case 8: *key = kEnd; return true;
-    case 5: *key = kPageUp; return true;
-    case 6: *key = kPageDown; return true;
-    case 11: case 12: case 13: case 14: case 15: *key = FunctionKey(number - 10); return true;
-    case 17: case 18: case 19: case 20: case 21: *key = FunctionKey(number - 11); return true;
-    case 23: case 24: *key = FunctionKey(number - 12); return true;
-    default: return false;
+    case 1:
+    case 7:
+      *key = kHome;
+      return true;
+    case 2:
+      *key = kInsert;
+      return true;
+    case 3:
+      *key = kDelete;
+      return true;
+    case 4:
+    case 8:
+      *key = kEnd;
+      return true;
+    case 5:
+      *key = kPageUp;
+      return true;
+    case 6:
+      *key = kPageDown;
+      return true;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      *key = FunctionKey(number - 10);
+      return true;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      *key = FunctionKey(number - 11);
+      return true;
+    case 23:
+    case 24:
+      *key = FunctionKey(number - 12);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -180,8 +235,8 @@ bool TildeKey(int number, SpecialKey* key) {
 ConsoleKeyEvent CodePointKey(int codePoint, std::uint32_t modifiers) {
   ConsoleKeyEvent event = codePoint >= 0x80 && codePoint <= 0x10FFFF
                               ? CharacterKey(static_cast<char32_t>(codePoint))
-                              : codePoint >= 0 && codePoint < 0x80 ? AsciiKey(codePoint)
-                                                                   : UnknownKey();
+                          : codePoint >= 0 && codePoint < 0x80 ? AsciiKey(codePoint)
+                                                               : UnknownKey();
   const bool letter = (codePoint | 0x20) >= 'a' && (codePoint | 0x20) <= 'z';
   if ((modifiers & CtrlModifiers) && letter) event.character = codePoint & 0x1F;
   event.modifiers |= modifiers;
@@ -294,8 +349,8 @@ int ParseSs3(const std::uint8_t* b, int n, bool noMore, ConsoleKeyEvent* event) 
     *event = KeyEvent(13, ScanCodeEnter, VirtualKeyEnter, modifiers | EnhancedKeyModifier);
   } else if (final >= 'p' && final <= 'y') {
     const int digit = final - 'p';
-    *event = KeyEvent('0' + digit, kKeypadDigitScanCodes[digit], VirtualKeyNumpad0 + digit,
-                      modifiers);
+    *event =
+        KeyEvent('0' + digit, kKeypadDigitScanCodes[digit], VirtualKeyNumpad0 + digit, modifiers);
   } else if (final == 'j') {
     *event = KeyEvent('*', 55, VirtualKeyMultiply, modifiers);
   } else if (final == 'k') {
@@ -391,7 +446,9 @@ int ParseTerminalKey(const std::uint8_t* bytes, int length, bool noMoreBytes,
   return used;
 }
 
-ConsoleKeyEvent RedirectedKeyEvent(std::uint8_t byte) { return KeyEvent(byte, 0, 0, 0); }
+ConsoleKeyEvent RedirectedKeyEvent(std::uint8_t byte) {
+  return KeyEvent(byte, 0, 0, 0);
+}
 
 int ReadTerminalKeyEvent(ConsoleKeyEvent* event) {
   for (;;) {

@@ -10,8 +10,8 @@ int ReadTerminalKeyEvent(ConsoleKeyEvent* event);
 
 // Parses the key at the front of the bytes, as a terminal sends them. Returns the number of bytes
 // it takes: 0 for none, and while they start a sequence that more bytes may still complete
-// (unless noMoreBytes says none will come, when everything given is taken as what it is). *isKey is false for bytes that are no
-// key press (a cursor position report that came late).
+// (unless noMoreBytes says none will come, when everything given is taken as what it is). *isKey is
+// false for bytes that are no key press (a cursor position report that came late).
 int ParseTerminalKey(const std::uint8_t* bytes, int length, bool noMoreBytes,
                      ConsoleKeyEvent* event, bool* isKey);
 

@@ -8,29 +8,52 @@ int VirtualKeyToChar(int virtualKey) {
   if (virtualKey >= VirtualKeyNumpad0 && virtualKey <= VirtualKeyNumpad0 + 9)
     return '0' + (virtualKey - VirtualKeyNumpad0);
   switch (virtualKey) {
-    case VirtualKeyBackspace: return 8;
-    case VirtualKeyTab: return 9;
-    case VirtualKeyEnter: return 13;
-    case VirtualKeyEscape: return 27;
-    case VirtualKeySpace: return ' ';
-    case VirtualKeyMultiply: return '*';
-    case VirtualKeyAdd: return '+';
-    case VirtualKeySubtract: return '-';
-    case VirtualKeyDecimal: return '.';
-    case VirtualKeyDivide: return '/';
-    case VirtualKeyOem1: return ';';
-    case VirtualKeyOemPlus: return '=';
-    case VirtualKeyOemComma: return ',';
-    case VirtualKeyOemMinus: return '-';
-    case VirtualKeyOemPeriod: return '.';
-    case VirtualKeyOem2: return '/';
-    case VirtualKeyOem3: return '`';
-    case VirtualKeyOem4: return '[';
-    case VirtualKeyOem5: return '\\';
-    case VirtualKeyOem6: return ']';
-    case VirtualKeyOem7: return '\'';
-    case VirtualKeyOem102: return '\\';
-    default: return 0;
+    case VirtualKeyBackspace:
+      return 8;
+    case VirtualKeyTab:
+      return 9;
+    case VirtualKeyEnter:
+      return 13;
+    case VirtualKeyEscape:
+      return 27;
+    case VirtualKeySpace:
+      return ' ';
+    case VirtualKeyMultiply:
+      return '*';
+    case VirtualKeyAdd:
+      return '+';
+    case VirtualKeySubtract:
+      return '-';
+    case VirtualKeyDecimal:
+      return '.';
+    case VirtualKeyDivide:
+      return '/';
+    case VirtualKeyOem1:
+      return ';';
+    case VirtualKeyOemPlus:
+      return '=';
+    case VirtualKeyOemComma:
+      return ',';
+    case VirtualKeyOemMinus:
+      return '-';
+    case VirtualKeyOemPeriod:
+      return '.';
+    case VirtualKeyOem2:
+      return '/';
+    case VirtualKeyOem3:
+      return '`';
+    case VirtualKeyOem4:
+      return '[';
+    case VirtualKeyOem5:
+      return '\\';
+    case VirtualKeyOem6:
+      return ']';
+    case VirtualKeyOem7:
+      return '\'';
+    case VirtualKeyOem102:
+      return '\\';
+    default:
+      return 0;
   }
 }
 
@@ -45,14 +68,26 @@ struct PunctuationKey {
   int scanCode, virtualKey;
 };
 constexpr PunctuationKey kPunctuation[] = {
-    {'1', '!', 2, '1'},  {'2', '@', 3, '2'},   {'3', '#', 4, '3'},
-    {'4', '$', 5, '4'},  {'5', '%', 6, '5'},   {'6', '^', 7, '6'},
-    {'7', '&', 8, '7'},  {'8', '*', 9, '8'},   {'9', '(', 10, '9'},
-    {'0', ')', 11, '0'}, {'-', '_', 12, VirtualKeyOemMinus}, {'=', '+', 13, VirtualKeyOemPlus},
-    {'[', '{', 26, VirtualKeyOem4}, {']', '}', 27, VirtualKeyOem6},
-    {';', ':', 39, VirtualKeyOem1}, {'\'', '"', 40, VirtualKeyOem7},
-    {'`', '~', 41, VirtualKeyOem3}, {'\\', '|', 43, VirtualKeyOem5},
-    {',', '<', 51, VirtualKeyOemComma}, {'.', '>', 52, VirtualKeyOemPeriod},
+    {'1', '!', 2, '1'},
+    {'2', '@', 3, '2'},
+    {'3', '#', 4, '3'},
+    {'4', '$', 5, '4'},
+    {'5', '%', 6, '5'},
+    {'6', '^', 7, '6'},
+    {'7', '&', 8, '7'},
+    {'8', '*', 9, '8'},
+    {'9', '(', 10, '9'},
+    {'0', ')', 11, '0'},
+    {'-', '_', 12, VirtualKeyOemMinus},
+    {'=', '+', 13, VirtualKeyOemPlus},
+    {'[', '{', 26, VirtualKeyOem4},
+    {']', '}', 27, VirtualKeyOem6},
+    {';', ':', 39, VirtualKeyOem1},
+    {'\'', '"', 40, VirtualKeyOem7},
+    {'`', '~', 41, VirtualKeyOem3},
+    {'\\', '|', 43, VirtualKeyOem5},
+    {',', '<', 51, VirtualKeyOemComma},
+    {'.', '>', 52, VirtualKeyOemPeriod},
     {'/', '?', 53, VirtualKeyOem2},
 };
 

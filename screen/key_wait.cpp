@@ -19,7 +19,9 @@ std::int32_t altKeypadAccumulator = 0;
 // console wait ends at once instead of waiting for ever.
 std::atomic<bool> consoleClosed{false};
 
-void RemoveConsoleCloseHandler() { Platform().setConsoleCloseHandler(nullptr); }
+void RemoveConsoleCloseHandler() {
+  Platform().setConsoleCloseHandler(nullptr);
+}
 
 bool IsAltOnly(std::uint32_t modifiers) {
   return (modifiers & AltModifiers) && !(modifiers & (CtrlModifiers | ShiftModifier));
@@ -78,7 +80,9 @@ void DrainConsoleInput() {
 
 }  // namespace
 
-void WaitForKey() { CurrentScreen().waitForKey(); }
+void WaitForKey() {
+  CurrentScreen().waitForKey();
+}
 
 void ConsoleWaitForKey() {
   for (;;) {

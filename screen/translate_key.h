@@ -6,7 +6,9 @@
 
 // A key code is a character code 0-255, or an extended code 255 + 256 x the key's second byte.
 inline constexpr std::int32_t NoKeyCode = -1;
-constexpr std::int32_t ExtendedKeyCode(int secondByte) { return 255 + 256 * secondByte; }
+constexpr std::int32_t ExtendedKeyCode(int secondByte) {
+  return 255 + 256 * secondByte;
+}
 // What Alt+F4 gives, and what a close request stores.
 inline constexpr std::int32_t CloseRequestKey = ExtendedKeyCode(107);
 static_assert(CloseRequestKey == 27647);
@@ -59,17 +61,17 @@ inline constexpr int VirtualKeyF4 = 0x73;
 inline constexpr int VirtualKeyF10 = 0x79;
 inline constexpr int VirtualKeyNumLock = 0x90;
 inline constexpr int VirtualKeyScrollLock = 0x91;
-inline constexpr int VirtualKeyOem1 = 0xBA;  // ;:
+inline constexpr int VirtualKeyOem1 = 0xBA;     // ;:
 inline constexpr int VirtualKeyOemPlus = 0xBB;  // =+
 inline constexpr int VirtualKeyOemComma = 0xBC;
 inline constexpr int VirtualKeyOemMinus = 0xBD;
 inline constexpr int VirtualKeyOemPeriod = 0xBE;
-inline constexpr int VirtualKeyOem2 = 0xBF;  // /?
-inline constexpr int VirtualKeyOem3 = 0xC0;  // `~
-inline constexpr int VirtualKeyOem4 = 0xDB;  // [{
-inline constexpr int VirtualKeyOem5 = 0xDC;  // \|
-inline constexpr int VirtualKeyOem6 = 0xDD;  // ]}
-inline constexpr int VirtualKeyOem7 = 0xDE;  // '"
+inline constexpr int VirtualKeyOem2 = 0xBF;    // /?
+inline constexpr int VirtualKeyOem3 = 0xC0;    // `~
+inline constexpr int VirtualKeyOem4 = 0xDB;    // [{
+inline constexpr int VirtualKeyOem5 = 0xDC;    // \|
+inline constexpr int VirtualKeyOem6 = 0xDD;    // ]}
+inline constexpr int VirtualKeyOem7 = 0xDE;    // '"
 inline constexpr int VirtualKeyOem102 = 0xE2;  // the extra key beside left Shift
 
 // PC scan codes of the keys named elsewhere.

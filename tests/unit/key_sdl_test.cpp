@@ -23,7 +23,9 @@ SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 m
   event.key.keysym.mod = mod;
   return event;
 }
-SDL_Event Down(SDL_Scancode s, SDL_Keycode k, Uint16 mod = 0) { return KeyEvent(SDL_KEYDOWN, s, k, mod); }
+SDL_Event Down(SDL_Scancode s, SDL_Keycode k, Uint16 mod = 0) {
+  return KeyEvent(SDL_KEYDOWN, s, k, mod);
+}
 
 SDL_Event Text(const char* utf8) {
   SDL_Event event{};
@@ -68,9 +70,9 @@ TEST(SdlKeys, ControlCharacterKeysGiveTheirCharacterAtKeyDown) {
     Uint16 mod;
     int character;
   } cases[] = {
-      {SDL_SCANCODE_RETURN, SDLK_RETURN, 0, 13}, {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, 27},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, 0, 13},      {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, 27},
       {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, 0, 8}, {SDL_SCANCODE_TAB, SDLK_TAB, 0, 9},
-      {SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, 3}, {SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL, 26},
+      {SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, 3},        {SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL, 26},
       {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0, 13},
   };
   for (const Case& c : cases) {
@@ -107,8 +109,9 @@ TEST(SdlKeys, AltWithoutCtrlAndF10AreSystemKeysWhoseTextGivesNothing) {
 }
 
 TEST(SdlKeys, ExtendedKeysCarryTheExtendedBit) {
-  const SDL_Scancode extended[] = {SDL_SCANCODE_UP, SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_ENTER,
-                                   SDL_SCANCODE_KP_DIVIDE, SDL_SCANCODE_RCTRL, SDL_SCANCODE_RALT};
+  const SDL_Scancode extended[] = {SDL_SCANCODE_UP,       SDL_SCANCODE_DELETE,
+                                   SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_KP_DIVIDE,
+                                   SDL_SCANCODE_RCTRL,    SDL_SCANCODE_RALT};
   for (SDL_Scancode s : extended) EXPECT_TRUE(Messages(Down(s, 0))[0].extendedKey) << s;
   const SDL_Scancode plain[] = {SDL_SCANCODE_KP_8, SDL_SCANCODE_RETURN, SDL_SCANCODE_LCTRL,
                                 SDL_SCANCODE_F1};
@@ -166,9 +169,9 @@ class SdlToRing : public testing::Test {
   std::vector<WindowMessageResult> Feed(const SDL_Event& event) {
     std::vector<WindowMessageResult> results;
     std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-    const KeyboardState keys =
-        event.type == SDL_KEYDOWN || event.type == SDL_KEYUP ? KeyboardStateOf(event.key.keysym.mod)
-                                                            : KeyboardState{};
+    const KeyboardState keys = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP
+                                   ? KeyboardStateOf(event.key.keysym.mod)
+                                   : KeyboardState{};
     for (const WindowMessage& m : Messages(event)) results.push_back(HandleWindowMessage(m, keys));
     return results;
   }

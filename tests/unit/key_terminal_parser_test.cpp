@@ -95,9 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParserCase{"CtrlC", "\x03", {{3, 46, 'C', kCtrl}}},
         ParserCase{"CtrlZ", "\x1a", {{26, 44, 'Z', kCtrl}}},
         ParserCase{"CtrlBackslash", "\x1c", {{28, 43, VirtualKeyOem5, kCtrl}}},
-        ParserCase{"LoneEsc", "\x1b", {kEsc}},
-        ParserCase{"AltEsc", "\x1b\x1b", {With(kEsc, kAlt)}},
-        ParserCase{"AltLetter", "\x1b" "a", {{'a', 30, 'A', kAlt}}},
+        ParserCase{"LoneEsc", "\x1b", {kEsc}}, ParserCase{"AltEsc", "\x1b\x1b", {With(kEsc, kAlt)}},
+        ParserCase{"AltLetter",
+                   "\x1b"
+                   "a",
+                   {{'a', 30, 'A', kAlt}}},
         ParserCase{"AltCtrlLetter", "\x1b\x01", {{1, 30, 'A', kCtrl | kAlt}}},
         ParserCase{"AltOpenBracket", "\x1b[", {{'[', 26, VirtualKeyOem4, kAlt}}},
         ParserCase{"AltCapitalO", "\x1bO", {{'O', 24, 'O', kShift | kAlt}}},
@@ -108,10 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParserCase{"NoCodePage866Character", "€", {{'?', 0, 0, 0}}},
         ParserCase{"FourByteCharacter", "\xf0\x9f\x98\x80", {{'?', 0, 0, 0}}},
         ParserCase{"StrayByte", "\xff", {{'?', 0, 0, 0}}},
-        ParserCase{"BrokenCharacter", "\xd1" "a", {{'?', 0, 0, 0}, {'a', 30, 'A', 0}}},
+        ParserCase{"BrokenCharacter",
+                   "\xd1"
+                   "a",
+                   {{'?', 0, 0, 0}, {'a', 30, 'A', 0}}},
         ParserCase{"OverlongCharacter", "\xc0\xaf", {{'?', 0, 0, 0}, {'?', 0, 0, 0}}},
-        ParserCase{"CsiUp", "\x1b[A", {kUp}},
-        ParserCase{"Ss3Up", "\x1bOA", {kUp}},
+        ParserCase{"CsiUp", "\x1b[A", {kUp}}, ParserCase{"Ss3Up", "\x1bOA", {kUp}},
         ParserCase{"Down", "\x1b[B", {{0, 80, VirtualKeyDown, kEnh}}},
         ParserCase{"Right", "\x1b[C", {{0, 77, VirtualKeyRight, kEnh}}},
         ParserCase{"Left", "\x1b[D", {{0, 75, VirtualKeyLeft, kEnh}}},
@@ -120,29 +124,22 @@ INSTANTIATE_TEST_SUITE_P(
         ParserCase{"AltRight", "\x1b[1;3C", {{0, 77, VirtualKeyRight, kEnh | kAlt}}},
         ParserCase{"MetaUpIsAlt", "\x1b[1;9A", {With(kUp, kAlt)}},
         ParserCase{"CtrlShiftUp", "\x1b[1;6A", {With(kUp, kCtrl | kShift)}},
-        ParserCase{"HomeXterm", "\x1b[H", {kHome}},
-        ParserCase{"EndXterm", "\x1b[F", {kEnd}},
-        ParserCase{"HomeSs3", "\x1bOH", {kHome}},
-        ParserCase{"HomeVt220", "\x1b[1~", {kHome}},
-        ParserCase{"EndVt220", "\x1b[4~", {kEnd}},
-        ParserCase{"HomeRxvt", "\x1b[7~", {kHome}},
+        ParserCase{"HomeXterm", "\x1b[H", {kHome}}, ParserCase{"EndXterm", "\x1b[F", {kEnd}},
+        ParserCase{"HomeSs3", "\x1bOH", {kHome}}, ParserCase{"HomeVt220", "\x1b[1~", {kHome}},
+        ParserCase{"EndVt220", "\x1b[4~", {kEnd}}, ParserCase{"HomeRxvt", "\x1b[7~", {kHome}},
         ParserCase{"EndRxvt", "\x1b[8~", {kEnd}},
         ParserCase{"Insert", "\x1b[2~", {{0, 82, VirtualKeyInsert, kEnh}}},
         ParserCase{"Delete", "\x1b[3~", {{0, 83, VirtualKeyDelete, kEnh}}},
         ParserCase{"CtrlDelete", "\x1b[3;5~", {{0, 83, VirtualKeyDelete, kEnh | kCtrl}}},
         ParserCase{"PageUp", "\x1b[5~", {{0, 73, VirtualKeyPageUp, kEnh}}},
         ParserCase{"PageDown", "\x1b[6~", {{0, 81, VirtualKeyPageDown, kEnh}}},
-        ParserCase{"F1Ss3", "\x1bOP", {F(1)}},
-        ParserCase{"F4Ss3", "\x1bOS", {F(4)}},
+        ParserCase{"F1Ss3", "\x1bOP", {F(1)}}, ParserCase{"F4Ss3", "\x1bOS", {F(4)}},
         ParserCase{"CtrlF1Xterm", "\x1b[1;5P", {F(1, kCtrl)}},
         ParserCase{"ShiftF3Xterm", "\x1b[1;2R", {F(3, kShift)}},
         ParserCase{"F1OldModifierForm", "\x1bO5P", {F(1, kCtrl)}},
-        ParserCase{"F1Vt220", "\x1b[11~", {F(1)}},
-        ParserCase{"F5", "\x1b[15~", {F(5)}},
-        ParserCase{"F6", "\x1b[17~", {F(6)}},
-        ParserCase{"F10", "\x1b[21~", {F(10)}},
-        ParserCase{"F11", "\x1b[23~", {F(11)}},
-        ParserCase{"F12", "\x1b[24~", {F(12)}},
+        ParserCase{"F1Vt220", "\x1b[11~", {F(1)}}, ParserCase{"F5", "\x1b[15~", {F(5)}},
+        ParserCase{"F6", "\x1b[17~", {F(6)}}, ParserCase{"F10", "\x1b[21~", {F(10)}},
+        ParserCase{"F11", "\x1b[23~", {F(11)}}, ParserCase{"F12", "\x1b[24~", {F(12)}},
         ParserCase{"ShiftF12", "\x1b[24;2~", {F(12, kShift)}},
         ParserCase{"F1LinuxConsole", "\x1b[[A", {F(1)}},
         ParserCase{"F5LinuxConsole", "\x1b[[E", {F(5)}},
@@ -163,16 +160,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Broken sequences: what came is one key, and what broke it goes on as itself.
         ParserCase{"CsiBrokenByControl", "\x1b[1;\x03", {kEsc, {3, 46, 'C', kCtrl}}},
         ParserCase{"CsiBrokenByEsc", "\x1b[1\x1b[A", {kEsc, kUp}},
-        ParserCase{"CsiCutShort", "\x1b[1;5", {kEsc}},
-        ParserCase{"Ss3CutShort", "\x1bO5", {kEsc}},
+        ParserCase{"CsiCutShort", "\x1b[1;5", {kEsc}}, ParserCase{"Ss3CutShort", "\x1bO5", {kEsc}},
         ParserCase{"LinuxConsoleCutShort", "\x1b[[", {kEsc}},
         ParserCase{"TwoKeys", "\x1b[Aa", {kUp, {'a', 30, 'A', 0}}}),
     [](const testing::TestParamInfo<ParserCase>& info) { return std::string(info.param.name); });
 
 TEST(TerminalKeyParser, WaitsForTheRestOfASequenceUntilNoMoreBytesWillCome) {
-  const std::string prefixes[] = {"\x1b",      "\x1b[",      "\x1b[1;5", "\x1bO",
-                                  "\x1bO5",    "\x1b\x1b",   "\x1b\x1b[", "\x1b[[",
-                                  "\xd1",      "\xe2\x82",   "\x1b\xd1"};
+  const std::string prefixes[] = {"\x1b",   "\x1b[",    "\x1b[1;5",  "\x1bO",
+                                  "\x1bO5", "\x1b\x1b", "\x1b\x1b[", "\x1b[[",
+                                  "\xd1",   "\xe2\x82", "\x1b\xd1"};
   for (const std::string& prefix : prefixes) {
     Key key{};
     bool isKey = true;
@@ -196,12 +192,20 @@ TEST(TerminalKeyParser, AnOverlongSequenceIsCutAtItsLimit) {
 TEST(TerminalKeyParser, ConcatenatedSequencesGiveExactlyOneKeyEach) {
   // Complete forms that cannot merge with their neighbours (no lone Esc).
   const std::vector<std::pair<std::string, Key>> forms = {
-      {"a", {'a', 30, 'A', 0}},  {"\r", {13, 28, VirtualKeyEnter, 0}},
-      {"\x1b[A", kUp},           {"\x1bOH", kHome},
-      {"\x1b[1;5P", F(1, kCtrl)}, {"\x1b[24;2~", F(12, kShift)},
-      {"\x1b" "a", {'a', 30, 'A', kAlt}}, {"ф", {0xE4, 0, 0, 0}},
-      {"\x1b[99~", kEsc},        {"\x1b[[B", F(2)},
-      {"\x1b\x1b[A", With(kUp, kAlt)},    {"\x03", {3, 46, 'C', kCtrl}},
+      {"a", {'a', 30, 'A', 0}},
+      {"\r", {13, 28, VirtualKeyEnter, 0}},
+      {"\x1b[A", kUp},
+      {"\x1bOH", kHome},
+      {"\x1b[1;5P", F(1, kCtrl)},
+      {"\x1b[24;2~", F(12, kShift)},
+      {"\x1b"
+       "a",
+       {'a', 30, 'A', kAlt}},
+      {"ф", {0xE4, 0, 0, 0}},
+      {"\x1b[99~", kEsc},
+      {"\x1b[[B", F(2)},
+      {"\x1b\x1b[A", With(kUp, kAlt)},
+      {"\x03", {3, 46, 'C', kCtrl}},
   };
   std::mt19937 random(866);
   for (int round = 0; round < 200; ++round) {

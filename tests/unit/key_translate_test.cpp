@@ -28,7 +28,9 @@ TEST_P(TranslateKeyTable, GivesTheKeysCode) {
   EXPECT_EQ(TranslateKey(c.character, c.scanCode, c.virtualKey, c.modifiers), c.expected);
 }
 
-constexpr std::int32_t X(int secondByte) { return ExtendedKeyCode(secondByte); }
+constexpr std::int32_t X(int secondByte) {
+  return ExtendedKeyCode(secondByte);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TranslateKeyTable,
@@ -106,12 +108,18 @@ struct TableRow {
 
 TEST(ScanCodeTable, HoldsTheTellingRowsExactly) {
   const TableRow rows[] = {
-      {1, 27, 27, 27, 0x0100},           {15, 9, 0x0F00, 0x9400, 0x0F00},
-      {28, 13, 13, 10, 0x1C00},          {30, 97, 65, 1, 0x1E00},
-      {57, 32, 32, 32, 32},              {59, 0x3B00, 0x5400, 0x5E00, 0x6800},
-      {62, 0x3E00, 0x5700, 0x6100, 0x6B00}, {68, 0x4400, 0x5D00, 0x6700, 0x7100},
-      {72, 0x4800, 56, 0x8D00, 0},       {76, 0x4C00, 53, 0x8F00, 0x4C00},
-      {87, 0x8500, 0x8700, 0x8900, 0x8B00}, {88, 0x8600, 0x8800, 0x8A00, 0x8C00},
+      {1, 27, 27, 27, 0x0100},
+      {15, 9, 0x0F00, 0x9400, 0x0F00},
+      {28, 13, 13, 10, 0x1C00},
+      {30, 97, 65, 1, 0x1E00},
+      {57, 32, 32, 32, 32},
+      {59, 0x3B00, 0x5400, 0x5E00, 0x6800},
+      {62, 0x3E00, 0x5700, 0x6100, 0x6B00},
+      {68, 0x4400, 0x5D00, 0x6700, 0x7100},
+      {72, 0x4800, 56, 0x8D00, 0},
+      {76, 0x4C00, 53, 0x8F00, 0x4C00},
+      {87, 0x8500, 0x8700, 0x8900, 0x8B00},
+      {88, 0x8600, 0x8800, 0x8A00, 0x8C00},
   };
   for (const TableRow& r : rows) {
     const std::uint16_t* entry = ScanCodeTable[r.scanCode];
@@ -125,8 +133,8 @@ TEST(ScanCodeTable, HoldsTheTellingRowsExactly) {
 TEST(ScanCodeTable, ModifierLockAndUnusedRowsAreEmptyAndEveryOtherKeyHasItsPlainCode) {
   const int empty[] = {0, 29, 42, 54, 56, 58, 69, 70, 84, 85, 86};
   for (int scanCode = 0; scanCode < ScanCodeRows; ++scanCode) {
-    const bool shouldBeEmpty = std::find(std::begin(empty), std::end(empty), scanCode) !=
-                               std::end(empty);
+    const bool shouldBeEmpty =
+        std::find(std::begin(empty), std::end(empty), scanCode) != std::end(empty);
     const std::uint16_t* entry = ScanCodeTable[scanCode];
     if (shouldBeEmpty) {
       for (int column = 0; column < 4; ++column)

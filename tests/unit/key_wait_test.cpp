@@ -1,4 +1,6 @@
 // The console's key wait over a scripted console, its close handler, and the orderly end.
+#include "screen/key_wait.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -6,11 +8,10 @@
 #include <vector>
 
 #include "screen/key_buffer.h"
-#include "screen/key_wait.h"
-#include "screen/screen_lock.h"
-#include "screen/window_messages.h"
 #include "screen/screen_layer.h"
+#include "screen/screen_lock.h"
 #include "screen/translate_key.h"
+#include "screen/window_messages.h"
 #include "support/fake_console.h"
 
 namespace {

@@ -100,26 +100,26 @@ TEST_F(WindowKeys, AKeyWhileAltIsHeldEndsNoWait) {
 TEST_F(WindowKeys, F10AndAltAloneAreKeptFromTheDefaultHandlingAndStoreNothing) {
   EXPECT_EQ(Handle(Key(WindowMessageKind::SystemKeyDown, VirtualKeyF10, 68, 0)),
             WindowMessageResult::Handled);
-  EXPECT_EQ(Handle(Key(WindowMessageKind::SystemKeyDown, VirtualKeyAlt, 56, 0, false, true),
-                   altHeld),
-            WindowMessageResult::Handled);
+  EXPECT_EQ(
+      Handle(Key(WindowMessageKind::SystemKeyDown, VirtualKeyAlt, 56, 0, false, true), altHeld),
+      WindowMessageResult::Handled);
   EXPECT_EQ(Handle(Key(WindowMessageKind::KeyUp, VirtualKeyAlt, 56, 0)),
             WindowMessageResult::Handled);
   EXPECT_EQ(windowKeys.keyRegistered, 0);
 }
 
 TEST_F(WindowKeys, AltF4DoesNothingAtAll) {
-  EXPECT_EQ(Handle(Key(WindowMessageKind::SystemKeyDown, VirtualKeyF4, 62, 0, false, true),
-                   altHeld),
-            WindowMessageResult::Handled)
+  EXPECT_EQ(
+      Handle(Key(WindowMessageKind::SystemKeyDown, VirtualKeyF4, 62, 0, false, true), altHeld),
+      WindowMessageResult::Handled)
       << "handed on, it would close the window";
   EXPECT_EQ(windowKeys.keyRegistered, 0);
 }
 
 TEST_F(WindowKeys, AltEnterTogglesFullScreenAndStoresNothing) {
-  EXPECT_EQ(Handle(Key(WindowMessageKind::SystemKeyDown, VirtualKeyEnter, 28, 13, false, true),
-                   altHeld),
-            WindowMessageResult::ToggleFullScreen);
+  EXPECT_EQ(
+      Handle(Key(WindowMessageKind::SystemKeyDown, VirtualKeyEnter, 28, 13, false, true), altHeld),
+      WindowMessageResult::ToggleFullScreen);
   EXPECT_EQ(windowKeys.keyRegistered, 0);
 }
 
