@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/terminal.h"
+#include "platform/virtual_keys.h"
 #include "screen/screen_layer.h"
 
 namespace {
@@ -22,8 +23,6 @@ int ProgramPath(char* buffer, int size) {
   buffer[n] = '\0';
   return static_cast<int>(n);
 }
-
-int VirtualKeyToChar(int) { return 0; }
 
 [[noreturn]] void ExitProcess(int code) {
   RestoreTerminal();

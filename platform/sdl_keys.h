@@ -6,7 +6,11 @@
 #include "screen/window_messages.h"
 
 // The messages one SDL event gives (none, or a key message followed by the character message it
-// types); returns how many were stored into out (at most max).
+// types, or the characters of a text input); returns how many were stored into out (at most
+// max). Called on the window's thread only: it remembers whether the last key was a system key,
+// whose text gives no characters, and when the last close request came.
 int SdlEventToWindowMessages(const SDL_Event& event, WindowMessage* out, int max);
 // Which modifier keys are down now.
 KeyboardState SdlKeyboardState();
+// The modifier keys of an SDL modifier state.
+KeyboardState KeyboardStateOf(Uint16 mod);

@@ -30,8 +30,11 @@ struct termios savedModes;
 std::atomic<bool> modesSaved{false};
 std::atomic<bool> modesSet{false};
 
+// Set once the program's end has given the terminal back: a late SIGCONT must not take it again.
+std::atomic<bool> modesReleased{false};
+
 void SetInputModes() {
-  if (!modesSaved) return;
+  if (!modesSaved || modesReleased) return;
   struct termios raw = savedModes;
   raw.c_lflag &= ~(ICANON | ECHO);  // single keys at once, and never echoed into the chart
   raw.c_lflag |= ISIG;              // Ctrl+C and Ctrl+\ still arrive as signals
@@ -49,7 +52,8 @@ void RestoreModes() {
 
 // ---- Signals -------------------------------------------------------------------------------
 
-int (*closeHandler)(int) = nullptr;
+// Read by the hang-up signal's handler and the notifier thread, set by the program's thread.
+std::atomic<int (*)(int)> closeHandler{nullptr};
 int notifyPipe[2] = {-1, -1};
 
 void ReraiseDefault(int signal) {
@@ -111,7 +115,7 @@ void InstallSignalHandlers() {
 void NotifierThread() {
   char kind;
   while (read(notifyPipe[0], &kind, 1) == 1) {
-    if (auto handler = closeHandler) handler(kind);
+    if (auto handler = closeHandler.load()) handler(kind);
   }
 }
 
@@ -394,6 +398,7 @@ ConsoleDevice* TerminalConsole() { return &terminal; }
 
 void RestoreTerminal() {
   Flush();
+  modesReleased = true;
   RestoreModes();
 }
 

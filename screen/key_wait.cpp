@@ -1,16 +1,122 @@
-// Placeholder until the key wait lands: waits end at once.
 #include "screen/key_wait.h"
 
 #include <cstdlib>
 
-#include "screen/screen_layer.h"
+#include <atomic>
 
-void WaitForKey() { CurrentScreen().waitForKey(); }
-void ConsoleWaitForKey() {}
-void GraphicsWaitForKey() {}
+#include "screen/console_screen.h"
+#include "screen/key_buffer.h"
+#include "screen/screen_layer.h"
+#include "screen/translate_key.h"
+
+namespace {
+
+constexpr int kPollMs = 50;
+// An endless input (a pipe that never runs dry) must still let the wait test its flag.
+constexpr int kMaxEventsPerDrain = ConsoleKeySlots;
+
+bool closeHandlerRegistered = false;
+std::int32_t altKeypadAccumulator = 0;
+// Once the console is gone (its input ended, or it was closed), no key can come from it: every
+// console wait ends at once instead of waiting for ever.
+std::atomic<bool> consoleClosed{false};
+
+void RemoveConsoleCloseHandler() {
+  Platform().setConsoleCloseHandler(nullptr);
+}
+
+bool IsAltOnly(std::uint32_t modifiers) {
+  return (modifiers & AltModifiers) && !(modifiers & (CtrlModifiers | ShiftModifier));
+}
+
+bool IsKeypadDigit(int virtualKey) {
+  return virtualKey >= VirtualKeyNumpad0 && virtualKey <= VirtualKeyNumpad0 + 9;
+}
+
+void StoreComposedCharacter() {
+  const int character = altKeypadAccumulator & 0xFF;
+  altKeypadAccumulator = 0;
+  ConsoleKeyEvent made{true, 1, character, 0, 0, 0};
+  StoreConsoleKeyCode(character, made);
+}
+
+void HandleConsoleKeyEvent(const ConsoleKeyEvent& event) {
+  const bool altOnly = IsAltOnly(event.modifiers);
+  if (!event.keyDown) {
+    if (!altOnly && altKeypadAccumulator != 0) StoreComposedCharacter();
+    return;
+  }
+  if (event.repeatCount == 0) return;
+  const std::int32_t code =
+      TranslateKey(event.character, event.scanCode, event.virtualKey, event.modifiers);
+  if (IsKeypadDigit(event.virtualKey) && altOnly) {
+    altKeypadAccumulator = altKeypadAccumulator * 10 + (event.virtualKey - VirtualKeyNumpad0);
+    if (code != NoKeyCode) StoreConsoleKeyCode(code, event);
+  } else if (code != NoKeyCode) {
+    altKeypadAccumulator = 0;
+    StoreConsoleKeyCode(code, event);
+  } else if (!altOnly && altKeypadAccumulator != 0) {
+    StoreComposedCharacter();
+  }
+}
+
+void DrainConsoleInput() {
+  if (!closeHandlerRegistered) {
+    closeHandlerRegistered = true;
+    Platform().setConsoleCloseHandler(ConsoleCloseHandler);
+    RegisterEndHandler(RemoveConsoleCloseHandler);
+  }
+  ConsoleDevice* console = Platform().console;
+  if (console == nullptr) {
+    consoleClosed = true;
+    return;
+  }
+  for (int i = 0; i < kMaxEventsPerDrain; ++i) {
+    ConsoleKeyEvent event{};
+    const int got = console->readKeyEvent(console, &event);
+    if (got < 0) consoleClosed = true;
+    if (got != 1) return;
+    HandleConsoleKeyEvent(event);
+  }
+}
+
+}  // namespace
+
+void WaitForKey() {
+  CurrentScreen().waitForKey();
+}
+
+void ConsoleWaitForKey() {
+  for (;;) {
+    DrainConsoleInput();
+    // The flag is taken first, also when the console is gone, so no stale key outlives a wait.
+    const bool registered = TakeConsoleKeyRegistered();
+    if (registered || consoleClosed) return;
+    Platform().sleepMs(kPollMs);
+  }
+}
+
+void GraphicsWaitForKey() {
+  while (!TakeWindowKeyRegistered()) Platform().sleepMs(kPollMs);
+}
+
+int ConsoleCloseHandler(int kind) {
+  if (kind != 2 && kind != 5 && kind != 6) return 0;  // interrupts keep their default action
+  const ConsoleKeyEvent altF4{true, 1, 0, ScanCodeF4, VirtualKeyF4, LeftAltModifier};
+  StoreConsoleKeyCode(CloseRequestKey, altF4);
+  consoleClosed = true;
+  return 1;
+}
 
 void EndProgram(std::int32_t exitCode) {
   RunEndHandlers();
   Platform().exitProcess(exitCode);
   std::abort();  // an exit that came back
+}
+
+void ResetKeyWait() {
+  closeHandlerRegistered = false;
+  altKeypadAccumulator = 0;
+  consoleClosed = false;
+  ResetKeyBuffers();
 }

@@ -1,0 +1,99 @@
+// Processor time of a waiting program: a key wait that lasts 5 s, on the console (with an input
+// that has nothing to give) and on the graphics screen. The waits sleep between polls, so the
+// share of one core they use should stay far under 1%.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "platform/virtual_keys.h"
+#include "screen/console_screen.h"
+#include "screen/key_buffer.h"
+#include "screen/key_wait.h"
+#include "screen/screen_layer.h"
+#include "screen/screen_lock.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kWait = std::chrono::seconds(5);
+Clock::time_point keyAt;
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A console whose key comes after the wait's length.
+int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent* event) {
+  if (Clock::now() < keyAt) return 0;
+  *event = ConsoleKeyEvent{true, 1, 'a', 30, 'A', 0};
+  keyAt = Clock::time_point::max();
+  return 1;
+}
+
+void SleepMs(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+void NoBeep(int, int) {}
+int NoPath(char*, int) {
+  return 0;
+}
+void NoHandler(int (*)(int)) {}
+[[noreturn]] void Exit(int code) {
+  std::exit(code);
+}
+
+ConsoleDevice console{};
+
+void UseServices() {
+  console.readKeyEvent = ReadKeyEvent;
+  static const PlatformServices services = {&console, nullptr,          NoBeep,    SleepMs,
+                                            NoPath,   VirtualKeyToChar, NoHandler, Exit};
+  InstallPlatformServices(&services);
+  RouteScreenOperations(nullptr);
+  ResetKeyWait();
+}
+
+template <typename Wait>
+void MeasureWait(benchmark::State& state, Wait wait) {
+  UseServices();
+  double cpu = 0, wall = 0;
+  for (auto _ : state) {
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = Clock::now();
+    wait();
+    wall += std::chrono::duration<double>(Clock::now() - start).count();
+    cpu += ProcessCpuSeconds() - cpuStart;
+  }
+  state.counters["cpu_share_percent"] = 100.0 * cpu / wall;
+  state.counters["cpu_ms"] = 1000.0 * cpu;
+}
+
+void BM_ConsoleWaitFiveSeconds(benchmark::State& state) {
+  MeasureWait(state, [] {
+    keyAt = Clock::now() + kWait;
+    ConsoleWaitForKey();
+  });
+}
+BENCHMARK(BM_ConsoleWaitFiveSeconds)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_GraphicsWaitFiveSeconds(benchmark::State& state) {
+  MeasureWait(state, [] {
+    std::thread window([] {
+      std::this_thread::sleep_for(kWait);
+      std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+      StoreWindowKeyCode('a');
+    });
+    GraphicsWaitForKey();
+    window.join();
+  });
+}
+BENCHMARK(BM_GraphicsWaitFiveSeconds)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,198 @@
+// SDL events to the window's messages, and on through the window's keyboard.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/sdl_keys.h"
+#include "screen/key_buffer.h"
+#include "screen/screen_lock.h"
+#include "screen/translate_key.h"
+#include "support/fake_console.h"
+
+namespace {
+
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = 0) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.type = type;
+  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.sym = sym;
+  event.key.keysym.mod = mod;
+  return event;
+}
+SDL_Event Down(SDL_Scancode s, SDL_Keycode k, Uint16 mod = 0) {
+  return KeyEvent(SDL_KEYDOWN, s, k, mod);
+}
+
+SDL_Event Text(const char* utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+  return event;
+}
+
+std::vector<WindowMessage> Messages(const SDL_Event& event, int max = 8) {
+  WindowMessage out[8];
+  const int n = SdlEventToWindowMessages(event, out, max);
+  return std::vector<WindowMessage>(out, out + n);
+}
+
+TEST(SdlKeys, ALetterIsAKeyDownThenItsTextACharacter) {
+  const auto key = Messages(Down(SDL_SCANCODE_A, SDLK_a));
+  ASSERT_EQ(key.size(), 1u);
+  EXPECT_EQ(key[0].kind, WindowMessageKind::KeyDown);
+  EXPECT_EQ(key[0].virtualKey, 'A');
+  EXPECT_EQ(key[0].scanCode, 30);
+  EXPECT_EQ(key[0].character, 'a');
+  EXPECT_FALSE(key[0].extendedKey);
+  const auto text = Messages(Text("a"));
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(text[0].kind, WindowMessageKind::Character);
+  EXPECT_EQ(text[0].character, 'a');
+}
+
+TEST(SdlKeys, TextBecomesCodePage866WithQuestionMarksForTheRest) {
+  Messages(Down(SDL_SCANCODE_A, 0x444));  // not a system key: its text counts
+  const auto text = Messages(Text("ф€Ж"));
+  ASSERT_EQ(text.size(), 3u);
+  EXPECT_EQ(text[0].character, 0xE4);
+  EXPECT_EQ(text[1].character, '?');
+  EXPECT_EQ(text[2].character, 0x86);
+}
+
+TEST(SdlKeys, ControlCharacterKeysGiveTheirCharacterAtKeyDown) {
+  struct Case {
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+    Uint16 mod;
+    int character;
+  } cases[] = {
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, 0, 13},      {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, 27},
+      {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, 0, 8}, {SDL_SCANCODE_TAB, SDLK_TAB, 0, 9},
+      {SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, 3},        {SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL, 26},
+      {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0, 13},
+  };
+  for (const Case& c : cases) {
+    const auto messages = Messages(Down(c.scancode, c.sym, c.mod));
+    ASSERT_EQ(messages.size(), 2u) << "character " << c.character;
+    EXPECT_EQ(messages[0].kind, WindowMessageKind::KeyDown);
+    EXPECT_EQ(messages[1].kind, WindowMessageKind::Character);
+    EXPECT_EQ(messages[1].character, c.character);
+  }
+  EXPECT_EQ(Messages(Down(SDL_SCANCODE_RETURN, SDLK_RETURN), 1).size(), 1u) << "max is kept";
+}
+
+TEST(SdlKeys, AltWithoutCtrlAndF10AreSystemKeysWhoseTextGivesNothing) {
+  const auto altX = Messages(Down(SDL_SCANCODE_X, SDLK_x, KMOD_LALT));
+  ASSERT_EQ(altX.size(), 1u);
+  EXPECT_EQ(altX[0].kind, WindowMessageKind::SystemKeyDown);
+  EXPECT_TRUE(altX[0].altDown);
+  EXPECT_TRUE(Messages(Text("x")).empty());
+
+  const auto f10 = Messages(Down(SDL_SCANCODE_F10, SDLK_F10));
+  ASSERT_EQ(f10.size(), 1u);
+  EXPECT_EQ(f10[0].kind, WindowMessageKind::SystemKeyDown);
+  EXPECT_EQ(f10[0].virtualKey, VirtualKeyF10);
+
+  const auto alt = Messages(Down(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT));
+  ASSERT_EQ(alt.size(), 1u);
+  EXPECT_EQ(alt[0].kind, WindowMessageKind::SystemKeyDown);
+  EXPECT_EQ(alt[0].virtualKey, VirtualKeyAlt);
+
+  const auto ctrlAltX = Messages(Down(SDL_SCANCODE_X, SDLK_x, KMOD_LALT | KMOD_LCTRL));
+  EXPECT_EQ(ctrlAltX[0].kind, WindowMessageKind::KeyDown) << "Ctrl+Alt is no system key";
+  Messages(Down(SDL_SCANCODE_X, SDLK_x));
+  EXPECT_EQ(Messages(Text("x")).size(), 1u) << "text counts again after an ordinary key";
+}
+
+TEST(SdlKeys, ExtendedKeysCarryTheExtendedBit) {
+  const SDL_Scancode extended[] = {SDL_SCANCODE_UP,       SDL_SCANCODE_DELETE,
+                                   SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_KP_DIVIDE,
+                                   SDL_SCANCODE_RCTRL,    SDL_SCANCODE_RALT};
+  for (SDL_Scancode s : extended) EXPECT_TRUE(Messages(Down(s, 0))[0].extendedKey) << s;
+  const SDL_Scancode plain[] = {SDL_SCANCODE_KP_8, SDL_SCANCODE_RETURN, SDL_SCANCODE_LCTRL,
+                                SDL_SCANCODE_F1};
+  for (SDL_Scancode s : plain) EXPECT_FALSE(Messages(Down(s, 0))[0].extendedKey) << s;
+  const auto up = Messages(Down(SDL_SCANCODE_UP, SDLK_UP));
+  EXPECT_EQ(up[0].scanCode, 72);
+  EXPECT_EQ(up[0].virtualKey, VirtualKeyUp);
+}
+
+TEST(SdlKeys, TheKeypadFollowsNumLock) {
+  const auto on = Messages(Down(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM));
+  EXPECT_EQ(on[0].virtualKey, VirtualKeyNumpad0 + 8);
+  EXPECT_EQ(on[0].character, '8');
+  const auto off = Messages(Down(SDL_SCANCODE_KP_8, SDLK_KP_8));
+  EXPECT_EQ(off[0].virtualKey, VirtualKeyUp);
+  EXPECT_EQ(off[0].scanCode, 72);
+  EXPECT_EQ(off[0].character, 0);
+}
+
+TEST(SdlKeys, ReleasesAreKeyUps) {
+  EXPECT_EQ(Messages(KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a))[0].kind,
+            WindowMessageKind::KeyUp);
+  EXPECT_EQ(Messages(KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, KMOD_LALT))[0].kind,
+            WindowMessageKind::SystemKeyUp);
+}
+
+TEST(SdlKeys, OneCloseBoxClickIsOneCloseRequest) {
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.timestamp = 5000;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  quit.quit.timestamp = 5000;
+  ASSERT_EQ(Messages(close).size(), 1u);
+  EXPECT_EQ(Messages(close)[0].kind, WindowMessageKind::Close);
+  EXPECT_TRUE(Messages(quit).empty()) << "the quit that follows the last window's close";
+  quit.quit.timestamp = 9000;
+  ASSERT_EQ(Messages(quit).size(), 1u);
+  EXPECT_EQ(Messages(quit)[0].kind, WindowMessageKind::Close);
+}
+
+TEST(SdlKeys, KeyboardStateFromModifiers) {
+  const KeyboardState rightCtrl = KeyboardStateOf(KMOD_RCTRL);
+  EXPECT_TRUE(rightCtrl.control && rightCtrl.rightControl && !rightCtrl.leftControl);
+  const KeyboardState leftAltShift = KeyboardStateOf(KMOD_LALT | KMOD_RSHIFT);
+  EXPECT_TRUE(leftAltShift.alt && leftAltShift.leftAlt && leftAltShift.shift);
+  EXPECT_FALSE(leftAltShift.rightAlt || leftAltShift.control);
+}
+
+// The whole road from SDL event to the window's ring, as the window's thread takes it.
+class SdlToRing : public testing::Test {
+ protected:
+  void SetUp() override { UseFakeConsole(&console); }
+  std::vector<WindowMessageResult> Feed(const SDL_Event& event) {
+    std::vector<WindowMessageResult> results;
+    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+    const KeyboardState keys = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP
+                                   ? KeyboardStateOf(event.key.keysym.mod)
+                                   : KeyboardState{};
+    for (const WindowMessage& m : Messages(event)) results.push_back(HandleWindowMessage(m, keys));
+    return results;
+  }
+  FakeConsole console;
+};
+
+TEST_F(SdlToRing, KeysThatEndAWaitAndKeysThatDoNot) {
+  Feed(Down(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT));
+  Feed(Down(SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT));
+  Feed(Down(SDL_SCANCODE_X, SDLK_x, KMOD_LALT));
+  Feed(Text("x"));
+  Feed(Down(SDL_SCANCODE_F10, SDLK_F10));
+  Feed(Down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT));
+  EXPECT_EQ(windowKeys.keyRegistered, 0);
+  EXPECT_EQ(Feed(Down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)),
+            std::vector<WindowMessageResult>{WindowMessageResult::ToggleFullScreen});
+  EXPECT_EQ(windowKeys.keyRegistered, 0);
+
+  Feed(Down(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL));
+  EXPECT_EQ(windowKeys.keyRegistered, 1);
+  EXPECT_EQ(windowKeys.codes[windowKeys.head], 3) << "Ctrl+C is the character 3";
+}
+
+}  // namespace

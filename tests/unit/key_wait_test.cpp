@@ -1,0 +1,182 @@
+// The console's key wait over a scripted console, its close handler, and the orderly end.
+#include "screen/key_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "screen/key_buffer.h"
+#include "screen/screen_layer.h"
+#include "screen/screen_lock.h"
+#include "screen/translate_key.h"
+#include "screen/window_messages.h"
+#include "support/fake_console.h"
+
+namespace {
+
+class ConsoleWait : public testing::Test {
+ protected:
+  void SetUp() override { UseFakeConsole(&console); }
+  // A key typed while the wait sleeps for the n-th time.
+  void TypeOnSleep(int n, ConsoleKeyEvent key) {
+    console.onSleep = [n, key](FakeConsole& c) {
+      if (c.sleeps == n) c.events.push_back(key);
+    };
+  }
+  FakeConsole console;
+  const ConsoleKeyEvent letter = KeyDown('a', 30, 'A');
+};
+
+TEST_F(ConsoleWait, AKeyTypedAheadEndsTheWaitAtOnce) {
+  console.events.push_back(letter);
+  WaitForKey();
+  EXPECT_EQ(console.sleeps, 0);
+}
+
+TEST_F(ConsoleWait, PollsEveryFiftyMillisecondsUntilAKeyComes) {
+  TypeOnSleep(3, letter);
+  ConsoleWaitForKey();
+  EXPECT_EQ(console.sleeps, 3);
+  EXPECT_EQ(console.lastSleepMs, 50);
+  EXPECT_EQ(console.reads, 3 + 2) << "each poll reads until the queue is empty, then sleeps";
+}
+
+TEST_F(ConsoleWait, KeysDrainedTogetherEndOneWait) {
+  console.events = {letter, letter};
+  ConsoleWaitForKey();
+  TypeOnSleep(2, letter);
+  ConsoleWaitForKey();
+  EXPECT_EQ(console.sleeps, 2) << "the second wait needed a key of its own";
+}
+
+TEST_F(ConsoleWait, EventsWithoutACodeEndNoWait) {
+  ConsoleKeyEvent release = letter;
+  release.keyDown = false;
+  ConsoleKeyEvent noRepeat = letter;
+  noRepeat.repeatCount = 0;
+  console.events = {KeyDown(0, 42, VirtualKeyShift, ShiftModifier),
+                    KeyDown(0, 29, VirtualKeyControl, LeftCtrlModifier),
+                    KeyDown(0, 58, VirtualKeyCapsLock), release, noRepeat};
+  TypeOnSleep(2, KeyDown(0, 72, VirtualKeyUp, EnhancedKeyModifier));
+  ConsoleWaitForKey();
+  EXPECT_EQ(console.sleeps, 2);
+}
+
+TEST_F(ConsoleWait, AltWithKeypadDigitsStoresTheComposedCharacterWhenAltIsReleased) {
+  const auto digit = [](int d) { return KeyDown(0, 79, VirtualKeyNumpad0 + d, LeftAltModifier); };
+  const ConsoleKeyEvent altReleased{false, 1, 0, 56, VirtualKeyAlt, 0};
+  console.events = {digit(1), digit(3), digit(0)};
+  console.onSleep = [&](FakeConsole& c) {
+    if (c.sleeps == 1) c.events.push_back(altReleased);
+  };
+  ConsoleWaitForKey();
+  EXPECT_EQ(console.sleeps, 1) << "the digits alone end no wait";
+  const auto& ring = consoleKeys.ring;
+  EXPECT_EQ(ring.codes[(ring.tail + ConsoleKeySlots - 1) % ConsoleKeySlots], 130);
+}
+
+TEST_F(ConsoleWait, AltWithKeypadZeroAloneStoresNothing) {
+  const ConsoleKeyEvent altReleased{false, 1, 0, 56, VirtualKeyAlt, 0};
+  console.events = {KeyDown(0, 82, VirtualKeyNumpad0, LeftAltModifier), altReleased};
+  TypeOnSleep(1, letter);
+  ConsoleWaitForKey();
+  EXPECT_EQ(console.sleeps, 1);
+}
+
+TEST_F(ConsoleWait, TheEndOfTheInputEndsThisAndEveryLaterWaitAtOnce) {
+  console.whenEmpty = -1;
+  for (int i = 0; i < 3; ++i) ConsoleWaitForKey();
+  EXPECT_EQ(console.sleeps, 0);
+}
+
+TEST_F(ConsoleWait, AnInputThatNeverEndsStillLetsTheWaitEnd) {
+  console.endless = true;
+  ConsoleWaitForKey();
+  EXPECT_LE(console.reads, ConsoleKeySlots);
+}
+
+TEST_F(ConsoleWait, TheCloseHandlerIsRegisteredAtTheFirstWaitOnly) {
+  EXPECT_EQ(console.closeHandlerSets, 0);
+  console.events = {letter};
+  ConsoleWaitForKey();
+  EXPECT_EQ(console.closeHandler, &ConsoleCloseHandler);
+  console.events = {letter};
+  ConsoleWaitForKey();
+  EXPECT_EQ(console.closeHandlerSets, 1);
+}
+
+TEST_F(ConsoleWait, ACloseNotificationFromAnotherThreadEndsTheWaitAndLaterOnes) {
+  console.onSleep = [](FakeConsole& c) {
+    if (c.sleeps != 2) return;
+    int answer = -1;
+    std::thread platform([&] { answer = c.closeHandler(2); });
+    platform.join();
+    EXPECT_EQ(answer, 1);
+  };
+  ConsoleWaitForKey();
+  EXPECT_EQ(console.sleeps, 2);
+  const auto& ring = consoleKeys.ring;
+  EXPECT_EQ(ring.codes[ring.head], CloseRequestKey);
+  EXPECT_EQ(consoleKeys.events[ring.head].virtualKey, VirtualKeyF4);
+  EXPECT_EQ(consoleKeys.events[ring.head].modifiers, LeftAltModifier);
+  ConsoleWaitForKey();
+  EXPECT_EQ(console.sleeps, 2) << "the console is gone: no later wait waits for it";
+}
+
+TEST_F(ConsoleWait, InterruptNotificationsAreLeftToThePlatform) {
+  for (int kind : {0, 1, 3, 4, 7}) EXPECT_EQ(ConsoleCloseHandler(kind), 0) << kind;
+  EXPECT_EQ(consoleKeys.ring.keyRegistered, 0);
+  for (int kind : {5, 6}) {
+    consoleKeys.ring.keyRegistered = 0;
+    EXPECT_EQ(ConsoleCloseHandler(kind), 1) << kind;
+    EXPECT_EQ(consoleKeys.ring.keyRegistered, 1) << kind;
+  }
+}
+
+std::vector<const char*> endOrder;
+FakeConsole* endingConsole = nullptr;
+void ShutDownFirst() {
+  endOrder.push_back(endingConsole->closeHandler ? "before the removal" : "after the removal");
+}
+
+TEST_F(ConsoleWait, EndProgramRunsTheEndHandlersNewestFirstThenExits) {
+  RunEndHandlers();  // none left over from other tests
+  endOrder.clear();
+  endingConsole = &console;
+  RegisterEndHandler(ShutDownFirst);
+  console.events = {letter};
+  ConsoleWaitForKey();  // registers the removal of the close handler
+  ASSERT_NE(console.closeHandler, nullptr);
+  const int setsBefore = console.closeHandlerSets;
+  try {
+    EndProgram(7);
+    FAIL() << "EndProgram returned";
+  } catch (const ProcessExit& exit) {
+    EXPECT_EQ(exit.code, 7);
+  }
+  EXPECT_EQ(console.closeHandler, nullptr) << "the close handler was removed";
+  EXPECT_EQ(endOrder, std::vector<const char*>{"after the removal"});
+  EXPECT_EQ(console.closeHandlerSets, setsBefore + 1);
+}
+
+void HandleCloseBoxForTest() {
+  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  HandleWindowMessage(WindowMessage{WindowMessageKind::Close, 0, 0, false, false, 1, 0}, {});
+}
+
+// The graphics wait tests the window's flag under ScreenLock, and only the flag.
+TEST(GraphicsWait, EndsOnTheWindowsFlagAndLeavesTheCodes) {
+  FakeConsole console;
+  UseFakeConsole(&console);
+  console.onSleep = [](FakeConsole& c) {
+    if (c.sleeps == 2) std::thread([] { HandleCloseBoxForTest(); }).join();
+  };
+  GraphicsWaitForKey();
+  EXPECT_EQ(console.sleeps, 2);
+  EXPECT_EQ(windowKeys.keyRegistered, 0);
+  EXPECT_EQ(windowKeys.codes[windowKeys.head], CloseRequestKey) << "the wait reads no code";
+}
+
+}  // namespace
