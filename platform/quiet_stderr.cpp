@@ -13,7 +13,7 @@ int savedStderr = -1;
 
 QuietStderr::QuietStderr() {
   std::lock_guard<std::mutex> hold(lock);
-  if (holders++ > 0 || !isatty(STDERR_FILENO)) return;
+  if (holders++ > 0) return;
   const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (null < 0) return;
   savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
