@@ -11,6 +11,7 @@
 #include "demo/demonstration.h"
 #include "glyphs/code_page_866.h"
 #include "platform/linux_platform.h"
+#include "screen/console_screen.h"
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
 
@@ -27,6 +28,8 @@ std::string FirstScreenOnTerminal(int columns, int rows, int cursorRow) {
   if (child == 0) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     InstallPlatformServices(LinuxPlatformServices());
+    RouteScreenOperations(nullptr);
+    ResetConsoleScreen();  // a fresh console, whatever the tests before did in this process
     constexpr Cp866Text title = u8"Текстовый режим";
     PrintString(title.data(), title.length, true);
     PrintCharacterChart();
