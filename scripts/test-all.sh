@@ -42,6 +42,19 @@ else
   failed=$((failed + 1))
 fi
 
+stage "window-thread tests under ThreadSanitizer"
+# The tests where the window's thread, the waits and the notification thread run beside the
+# program's thread. (The random-request test is single-threaded and slow under this sanitizer.)
+tsan_filter='GraphicsTest.*:GraphicsText.*:ClearForms.*:GlyphDefaults.*:GraphicsWait.*:ConsoleWait.*:SdlToRing.*:WindowKeys.*:-GraphicsTest.RandomRequestsCursorsAndViewsNeverLeaveTheFramebuffer'
+if configure_and_build build-tsan -DGLIFOZA_SANITIZE=thread; then
+  TSAN_OPTIONS=halt_on_error=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    ./build-tsan/tests/unit_tests --gtest_brief=1 --gtest_filter="$tsan_filter" &&
+    echo "tsan: all window-thread tests passed, no data race" ||
+    { echo "tsan: FAILED"; failed=$((failed + 1)); }
+else
+  failed=$((failed + 1))
+fi
+
 if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   stage "fuzzers, ${fuzz_seconds} s each"
   if configure_and_build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DGLIFOZA_FUZZ=ON \
