@@ -62,7 +62,7 @@ if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
     for f in build-fuzz/fuzz/*_fuzz; do
       name=$(basename "$f")
       mkdir -p "build-fuzz/corpus/$name"
-      if "$f" -max_total_time="$fuzz_seconds" "build-fuzz/corpus/$name" >"build-fuzz/$name.log" 2>&1; then
+      if "$f" -max_total_time="$fuzz_seconds" -artifact_prefix="build-fuzz/$name-" "build-fuzz/corpus/$name" >"build-fuzz/$name.log" 2>&1; then
         echo "$name: $(grep -E '^Done [0-9]+ runs' "build-fuzz/$name.log") no fault"
       else
         tail -n 30 "build-fuzz/$name.log"; echo "$name: FAILED"; failed=$((failed + 1))
