@@ -212,15 +212,11 @@ int CharacterOfKey(const SDL_Keysym& keysym, const PcKey& key) {
     return '0' + key.virtualKey - VirtualKeyNumpad0;
   switch (key.virtualKey) {
     case VirtualKeyMultiply:
-      return '*';
     case VirtualKeyAdd:
-      return '+';
     case VirtualKeySubtract:
-      return '-';
     case VirtualKeyDecimal:
-      return '.';
     case VirtualKeyDivide:
-      return '/';
+      return VirtualKeyToChar(key.virtualKey);  // the keypad's signs, whatever the Shift state
     default:
       break;
   }
