@@ -61,20 +61,15 @@ void FillLines(GraphicsScreen* s, int first, int end, int pixels) {
                s->background);
 }
 
-// One-byte pixels: each glyph row is one look-up of its 8 expanded pixels. Lines are filled
-// left to right, two cells to a 16-byte store.
+// One-byte pixels: each glyph row is one look-up of its 8 expanded pixels and one 8-byte store;
+// a cell is drawn top to bottom, so its glyph's rows are read one after the other.
 template <int H>
 void DrawCells(std::uint8_t* cell, std::size_t pitch, const std::uint8_t* rows,
                const std::uint8_t* bytes, int n, const std::uint64_t* expanded) {
-  const std::uint8_t* glyphs[256];  // a write never spans more than one row of cells
-  for (int i = 0; i < n; ++i) glyphs[i] = rows + bytes[i] * H;
-  for (int r = 0; r < H; ++r, cell += pitch) {
-    int i = 0;
-    for (; i + 1 < n; i += 2) {
-      const std::uint64_t pair[2] = {expanded[glyphs[i][r]], expanded[glyphs[i + 1][r]]};
-      std::memcpy(cell + 8 * i, pair, 16);
-    }
-    if (i < n) std::memcpy(cell + 8 * i, &expanded[glyphs[i][r]], 8);
+  for (int i = 0; i < n; ++i, cell += 8) {
+    const std::uint8_t* glyph = rows + bytes[i] * H;  // the glyph's rows lie side by side
+    std::uint8_t* line = cell;
+    for (int r = 0; r < H; ++r, line += pitch) std::memcpy(line, &expanded[glyph[r]], 8);
   }
 }
 

@@ -1,10 +1,17 @@
 #include "screen/print_rules.h"
 
+#include <cstring>
+
 #include "screen/screen_layer.h"
 
 namespace {
 
 constexpr std::uint8_t kBel = 7, kBs = 8, kTab = 9, kLf = 10, kCr = 13;
+
+// Every byte but BEL, BS, TAB, LF and CR is written into a cell.
+constexpr bool IsCharacter(std::uint8_t b) {
+  return b > kCr || (b != kBel && b != kBs && b != kTab && b != kLf && b != kCr);
+}
 
 void ScrollIntoArea(PrintTarget* t) {
   if (t->y > t->bottom) t->scroll(t, t->left, t->top, t->right, t->bottom, t->y - t->bottom);
@@ -47,6 +54,24 @@ void PrintTty(PrintTarget* t, const std::uint8_t* bytes, int count) {
 
   for (int i = 0; i < count; ++i) {
     const std::uint8_t b = bytes[i];
+    if (IsCharacter(b)) {
+      // A stretch of characters joins the run in one copy, up to the run's size.
+      if (runLength == RunBufferSize) {
+        WriteRun(t, run, runLength);
+        runLength = 0;
+        moved = false;
+      }
+      int end = i + 1;
+      const int limit = i + (RunBufferSize - runLength) < count ? i + (RunBufferSize - runLength)
+                                                                : count;
+      while (end < limit && IsCharacter(bytes[end])) ++end;
+      std::memcpy(run + runLength, bytes + i, static_cast<size_t>(end - i));
+      runLength += end - i;
+      runEnd += end - i;
+      if (runEnd > t->right) runEnd = t->left + (runEnd - t->left) % width;
+      i = end - 1;
+      continue;
+    }
     const bool isMove = b == kBs || b == kCr || b == kLf;
     int pieceLength = 1;
     if (b == kTab) {
