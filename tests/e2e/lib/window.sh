@@ -222,12 +222,17 @@ terminal_after_end() {
 }
 
 # Keys typed into the focused window, as real key events (XTEST): xdotool key names such as
-# space, shift, alt+x, F10. The window is given the focus first.
+# space, shift, alt+x, F10, optionally after --delay MS between them (20 ms otherwise). The
+# window is given the focus first.
 window_keys() {
-  local id=$1
+  local id=$1 delay=20
   shift
+  if [ "$1" = --delay ]; then
+    delay=$2
+    shift 2
+  fi
   timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null || true
-  xdotool key --delay 20 "$@"
+  xdotool key --delay "$delay" "$@"
 }
 
 # The window's close box: the client message a window manager sends for it.
