@@ -155,3 +155,179 @@ expected_picture_tool() {
   build=$(dirname "$1")
   echo "$build/tests/expected_picture"
 }
+
+# --- The program as a person runs it: in a terminal (tmux, 80x25) with its windows on $DISPLAY.
+
+# A window manager for what only one gives a window: full screen and focus for each new window.
+# Openbox without key or mouse bindings, so every key and click reaches the program. Stopped by
+# stop_wm.
+start_wm() {
+  cat >"$WORK/openbox.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <desktops><number>1</number></desktops>
+  <keyboard></keyboard>
+  <mouse></mouse>
+</openbox_config>
+XML
+  openbox --config-file "$WORK/openbox.xml" >"$WORK/wm.log" 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "the window manager did not start" >&2
+  return 1
+}
+
+stop_wm() {
+  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+  WM_PID=
+}
+
+# Starts the program in a fresh 80x25 tmux pane of its own server (socket $TMUX_SOCKET), with
+# the terminal's settings saved before and after it and its exit status in $WORK/run/. Sets
+# PROGRAM_PID.
+TMUX_SOCKET="glifoza-window-$$"
+tmux_window() { tmux -u -L "$TMUX_SOCKET" -f "$WORK/tmux.conf" "$@"; }
+start_program_in_tmux() {
+  local binary=$1 here
+  here=$(dirname "${BASH_SOURCE[0]}")
+  rm -rf "$WORK/run"
+  mkdir -p "$WORK/run"
+  printf 'set -g status off\nset -g remain-on-exit on\n' >"$WORK/tmux.conf"
+  tmux_window kill-server 2>/dev/null || true
+  env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy LANG=C.UTF-8 DISPLAY="$DISPLAY" \
+    tmux -u -L "$TMUX_SOCKET" -f "$WORK/tmux.conf" new-session -d -x 80 -y 25 \
+    "bash --norc --noprofile '$here/keys_run.sh' '$WORK/run' '$binary'"
+  for _ in $(seq 100); do
+    [ -s "$WORK/run/pid" ] && break
+    sleep 0.1
+  done
+  PROGRAM_PID=$(cat "$WORK/run/pid" 2>/dev/null) || { echo "the program did not start" >&2; return 1; }
+}
+
+stop_tmux() { tmux_window kill-server 2>/dev/null || true; }
+
+# The pane as the person sees it, trailing blanks cut.
+pane_text() { tmux_window capture-pane -p | sed 's/ *$//'; }
+
+# The terminal from the program's first line on, as the person can see it once the program has
+# ended: the pane and its scroll-back (tmux scrolls the pane by a line for its own "Pane is dead"
+# line), cut before that line.
+terminal_after_end() {
+  tmux_window capture-pane -p -S -100 | sed 's/ *$//' | sed '/^Pane is dead/,$d' |
+    sed -n '/^Текстовый режим$/,$p'
+}
+
+# Keys typed into the focused window, as real key events (XTEST): xdotool key names such as
+# space, shift, alt+x, F10, optionally after --delay MS between them (20 ms otherwise). The
+# window is given the focus first.
+window_keys() {
+  local id=$1 delay=20
+  shift
+  if [ "$1" = --delay ]; then
+    delay=$2
+    shift 2
+  fi
+  timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null || true
+  xdotool key --delay "$delay" "$@"
+}
+
+# The window's close box: the client message a window manager sends for it.
+window_close_box() {
+  python3 "$(dirname "${BASH_SOURCE[0]}")/x11.py" close "$1"
+}
+
+# Whether the window still exists and is shown.
+window_shown() {
+  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# The program is still running and the window still shows the expected picture, after giving a
+# key that should end no wait time enough to act (60 ms poll and redraw, with room to spare).
+expect_same_screen() {
+  local id=$1 expected=$2 cellHeight=$3 what=$4 report
+  sleep 0.4
+  kill -0 "$PROGRAM_PID" 2>/dev/null || { echo "$what ended the program" >&2; return 1; }
+  window_shown "$id" || { echo "after $what the window $id is gone" >&2; return 1; }
+  shoot "$id" "$WORK/same.png" || return 1
+  report=$(same_picture "$WORK/same.png" "$expected" "$cellHeight") ||
+    { echo "after $what the window changed: $report" >&2; return 1; }
+}
+
+# Waits up to 10 s for the program to end; its exit status goes to $WORK/run/status.
+wait_program_end() {
+  for _ in $(seq 100); do
+    [ -s "$WORK/run/status" ] && [ -s "$WORK/run/after" ] && return 0
+    sleep 0.1
+  done
+  echo "the program did not end" >&2
+  return 1
+}
+
+# No window captioned glifoza is left on the display.
+no_window_left() {
+  [ -z "$(xdotool search --name '^glifoza$' 2>/dev/null)" ]
+}
+
+# Compares a full-screen screenshot with the expected PPM: the picture scaled to fit at 4:3,
+# centred, the rest black. Scalers round differently where one source pixel meets the next, so
+# each screen pixel may show the source pixel of a screen pixel beside it; anything else is a
+# fault (a lost line, a wrong colour, a stretched or shifted picture, a lit border).
+same_scaled_picture() {
+  local shot=$1 expected=$2
+  convert "$shot" -depth 8 ppm:"$WORK/shot.ppm" || return 1
+  python3 - "$WORK/shot.ppm" "$expected" <<'PY'
+import sys
+
+def read_ppm(path):
+    data = open(path, 'rb').read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b'#':
+            pos = data.index(b'\n', pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    assert fields[0] == b'P6', 'not a binary PPM'
+    return int(fields[1]), int(fields[2]), data[pos + 1:]
+
+sw, sh, shot = read_ppm(sys.argv[1])
+ew, eh, want = read_ppm(sys.argv[2])
+if sw > sh * 4 / 3:
+    tw, th = round(sh * 4 / 3), sh
+else:
+    tw, th = sw, round(sw * 3 / 4)
+tx, ty = (sw - tw) // 2, (sh - th) // 2
+black = b'\0\0\0'
+lit_border, wrong, lit = 0, 0, 0
+for y in range(sh):
+    for x in range(sw):
+        p = (y * sw + x) * 3
+        px = shot[p:p + 3]
+        if not (tx <= x < tx + tw and ty <= y < ty + th):
+            lit_border += px != black
+            continue
+        lit += px != black
+        sx, sy = (x - tx) * ew // tw, (y - ty) * eh // th
+        q = (sy * ew + sx) * 3
+        ok = want[q:q + 3] == px
+        for yy in () if ok else {(y - ty + d) * eh // th for d in (-1, 0, 1)}:
+            for xx in {(x - tx + d) * ew // tw for d in (-1, 0, 1)}:
+                if 0 <= xx < ew and 0 <= yy < eh:
+                    q = (yy * ew + xx) * 3
+                    ok = ok or want[q:q + 3] == px
+        wrong += not ok
+if lit_border or wrong or not lit:
+    print(f'{sw}x{sh} screen, picture {tw}x{th} at {tx},{ty}: {lit_border} lit border pixels, '
+          f'{wrong} picture pixels unlike the scaled picture, {lit} lit')
+    sys.exit(1)
+PY
+}

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Small X11 helpers for the window tests, on libX11 through ctypes (no module to install).
+
+  x11.py close WINDOW
+      Sends the window the close request a window manager sends for its close box: a
+      WM_PROTOCOLS client message carrying WM_DELETE_WINDOW. The window is not destroyed.
+  x11.py watch WINDOW X Y W H COMMAND...
+      Grabs the region, runs COMMAND, then grabs the region in a tight loop until it differs
+      from the first grab; prints the milliseconds from just before COMMAND to the change.
+      Gives up after 5 s (prints "timeout", status 1).
+  x11.py baseline WINDOW X Y W H COMMAND...
+      The cost of the measurement itself: runs COMMAND and grabs the region once; prints the
+      milliseconds that took.
+"""
+import ctypes
+import ctypes.util
+import subprocess
+import sys
+import time
+
+xlib = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
+
+Window = ctypes.c_ulong
+Atom = ctypes.c_ulong
+
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                ('display', ctypes.c_void_p), ('window', Window), ('message_type', Atom),
+                ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
+
+
+class Event(ctypes.Union):
+    _fields_ = [('client', ClientMessage), ('pad', ctypes.c_long * 24)]
+
+
+class Image(ctypes.Structure):
+    # The leading fields of XImage, as far as reading its pixels needs them.
+    _fields_ = [('width', ctypes.c_int), ('height', ctypes.c_int), ('xoffset', ctypes.c_int),
+                ('format', ctypes.c_int), ('data', ctypes.POINTER(ctypes.c_char)),
+                ('byte_order', ctypes.c_int), ('bitmap_unit', ctypes.c_int),
+                ('bitmap_bit_order', ctypes.c_int), ('bitmap_pad', ctypes.c_int),
+                ('depth', ctypes.c_int), ('bytes_per_line', ctypes.c_int),
+                ('bits_per_pixel', ctypes.c_int)]
+
+
+xlib.XOpenDisplay.restype = ctypes.c_void_p
+xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+xlib.XInternAtom.restype = Atom
+xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+xlib.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long,
+                            ctypes.POINTER(Event)]
+xlib.XFlush.argtypes = [ctypes.c_void_p]
+xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+xlib.XGetImage.restype = ctypes.POINTER(Image)
+xlib.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                           ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+xlib.XDestroyImage.argtypes = [ctypes.POINTER(Image)]
+
+ZPixmap = 2
+AllPlanes = ctypes.c_ulong(-1).value
+ClientMessageType = 33
+NoEventMask = 0
+
+# A failed request (the window gone) must not end this process through Xlib's default handler.
+ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+ignore_errors = ErrorHandler(lambda display, error: 0)
+xlib.XSetErrorHandler(ignore_errors)
+
+
+def open_display():
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        sys.exit('cannot open the display')
+    return display
+
+
+def close(window):
+    display = open_display()
+    event = Event()
+    event.client.type = ClientMessageType
+    event.client.window = window
+    event.client.message_type = xlib.XInternAtom(display, b'WM_PROTOCOLS', False)
+    event.client.format = 32
+    event.client.data[0] = xlib.XInternAtom(display, b'WM_DELETE_WINDOW', False)
+    event.client.data[1] = 0  # CurrentTime
+    if not xlib.XSendEvent(display, window, False, NoEventMask, ctypes.byref(event)):
+        sys.exit('the close request could not be sent')
+    xlib.XSync(display, False)
+
+
+def grab(display, window, x, y, w, h):
+    image = xlib.XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap)
+    if not image:
+        return None
+    data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * h)
+    xlib.XDestroyImage(image)
+    return data
+
+
+def watch(window, region, command):
+    display = open_display()
+    before = grab(display, window, *region)
+    if before is None:
+        sys.exit('the region cannot be read')
+    start = time.perf_counter()
+    subprocess.run(command, check=True)
+    while time.perf_counter() - start < 5:
+        now = grab(display, window, *region)
+        if now is not None and now != before:
+            print(f'{(time.perf_counter() - start) * 1000:.1f}')
+            return 0
+    print('timeout')
+    return 1
+
+
+def baseline(window, region, command):
+    display = open_display()
+    start = time.perf_counter()
+    subprocess.run(command, check=True)
+    grab(display, window, *region)
+    print(f'{(time.perf_counter() - start) * 1000:.1f}')
+    return 0
+
+
+def main(argv):
+    if len(argv) == 2 and argv[0] == 'close':
+        close(int(argv[1], 0))
+        return 0
+    if len(argv) > 6 and argv[0] in ('watch', 'baseline'):
+        window = int(argv[1], 0)
+        region = [int(v) for v in argv[2:6]]
+        return (watch if argv[0] == 'watch' else baseline)(window, region, argv[6:])
+    sys.exit(__doc__)
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))
