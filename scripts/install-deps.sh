@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev
   libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-apps imagemagick x11-utils openbox
+  xvfb xdotool x11-apps imagemagick x11-utils openbox python3
   tmux libtcod-dev clang libclang-rt-14-dev
 )
 
