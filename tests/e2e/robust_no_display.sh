@@ -26,11 +26,14 @@ for case in unset absent empty; do
   expect_no_process_left
   [ -s "$stderr_file" ] && fail "standard error got: $(head -c 300 "$stderr_file") ($case)"
   [ "$(prompts)" = 3 ] || fail "$(prompts) prompts in the terminal, not 3 ($case)"
-  pane | grep -v "^Pane is dead" >"$work/pane-$case"
+  # Trailing blank rows and tmux's own last line depend on when the pane was captured.
+  pane | grep -v "^Pane is dead" | sed 's/ *$//' | awk 'NF { for (; n > 0; n--) print ""; print; next } { n++ }' \
+    >"$work/pane-$case"
   if [ -z "$reference" ]; then
     reference="$work/pane-$case"
   else
-    cmp -s "$reference" "$work/pane-$case" || fail "the terminal shows otherwise than with DISPLAY unset ($case)"
+    diff "$reference" "$work/pane-$case" >&2 ||
+      fail "the terminal shows otherwise than with DISPLAY unset ($case)"
   fi
 done
 echo ok

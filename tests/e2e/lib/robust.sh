@@ -22,6 +22,8 @@ start_sized_run() {
   mkdir -p "$run"
   [ -n "${stderr_file:-}" ] && redirect="2>'$stderr_file'"
   tm kill-server 2>/dev/null
+  # A server of its own per run: the last one may still be going away under the old name.
+  sock="glifoza-robust-$$-$name"
   env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LANG=C.UTF-8 SDL_AUDIODRIVER=dummy "$@" \
     tmux -u -L "$sock" -f "$work/tmux.conf" new-session -d -x "$columns" -y "$rows" \
     "bash --norc --noprofile '$here/keys_run.sh' '$run' '$bin' $redirect"
