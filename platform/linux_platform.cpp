@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -26,6 +27,12 @@ int ProgramPath(char* buffer, int size) {
 
 [[noreturn]] void ExitProcess(int code) {
   RestoreTerminal();
+  // After the X server went away, the graphics libraries' own clean-up at exit waits on its dead
+  // connection for ever; the end handlers have run, so nothing is left to do but go.
+  if (SdlDisplayLost()) {
+    std::fflush(nullptr);
+    _exit(code);
+  }
   std::exit(code);
 }
 
@@ -33,7 +40,7 @@ int ProgramPath(char* buffer, int size) {
 
 const PlatformServices* LinuxPlatformServices() {
   static const PlatformServices services = {
-      TerminalConsole(), SdlWindowBackend(),     PlayBeep,    SleepMs, ProgramPath,
+      TerminalConsole(), SdlWindowBackend(),      PlayBeep,    SleepMs, ProgramPath,
       VirtualKeyToChar,  SetTerminalCloseHandler, ExitProcess,
   };
   return &services;

@@ -2,7 +2,10 @@
 // texture of the framebuffer's size, scaled by the renderer to the window. Every operation runs
 // on the screen's window thread.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,6 +27,45 @@ struct SdlWindow {
   bool fullScreenToggle;
   Uint32 colours[256];  // the palette as texture pixels
 };
+
+// ---- A display that goes away ----------------------------------------------------------
+// Xlib ends the whole process with exit(1) from inside the library when its connection breaks,
+// after printing a complaint into the terminal. Instead the lost window counts as a closed one:
+// the waits on it end, and the program carries on. Xlib is reached through the copy SDL has
+// loaded, so nothing here links against it.
+
+// Once set it stays: SDL keeps the dead connection as its display for the rest of the run.
+std::atomic<bool> displayLost{false};
+
+int QuietIoError(Display*) {
+  return 0;
+}
+
+void MarkDisplayLost(Display*, void*) {
+  displayLost = true;  // returning leaves the display defunct: Xlib's later calls do nothing
+}
+
+// Without the per-display exit handler (Xlib before 1.7) the exit cannot be stopped: the
+// terminal is at least given back first.
+int RestoreBeforeIoExit(Display*) {
+  RestoreTerminal();
+  return 0;
+}
+
+void WatchForLostDisplay(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return;
+  using SetIoHandler = XIOErrorHandler (*)(XIOErrorHandler);
+  using SetIoExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
+  auto setIoHandler = reinterpret_cast<SetIoHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+  auto setIoExitHandler = reinterpret_cast<SetIoExitHandler>(dlsym(xlib, "XSetIOErrorExitHandler"));
+  if (setIoHandler) setIoHandler(setIoExitHandler ? QuietIoError : RestoreBeforeIoExit);
+  if (setIoExitHandler) setIoExitHandler(info.info.x11.display, MarkDisplayLost, nullptr);
+  dlclose(xlib);  // SDL still holds the library
+}
 
 // SDL falls back to these when no display can be reached; a window there is one that nobody
 // can see or type into, so it only counts when the user named the driver.
@@ -56,6 +98,12 @@ SDL_Window* CreateWindow(const WindowRequest* r, bool fullScreen, int display) {
 
 void Close(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
+  if (displayLost) {
+    // SDL waits for the server's answers when it destroys a window, and on a dead connection
+    // it would wait for ever: what is left of the window stays as it is.
+    delete w;
+    return;
+  }
   if (w->texture) SDL_DestroyTexture(w->texture);
   if (w->renderer) SDL_DestroyRenderer(w->renderer);
   if (w->window) SDL_DestroyWindow(w->window);
@@ -67,6 +115,7 @@ void Close(void* handle) {
 }
 
 void* Open(const WindowRequest* r) {
+  if (displayLost) return nullptr;  // the display of this run is gone, and SDL still holds it
   {
     QuietStderr quiet;
     // The terminal's signals stay the program's own, and the close box stays one request.
@@ -110,6 +159,7 @@ void* Open(const WindowRequest* r) {
     return nullptr;
   }
   for (Uint32& c : w->colours) c = 0xFF000000u;
+  WatchForLostDisplay(w->window);
   SDL_RaiseWindow(w->window);
   return w;
 }
@@ -128,6 +178,7 @@ Uint32 FromRgb565(Uint16 v) {
 
 void ShowLines(void* handle, const FramebufferBand* band) {
   auto* w = static_cast<SdlWindow*>(handle);
+  if (displayLost) return;
   const SDL_Rect rect = {0, band->first, w->width, band->lines};
   void* pixels = nullptr;
   int pitch = 0;
@@ -160,6 +211,7 @@ void ShowLines(void* handle, const FramebufferBand* band) {
 
 void Present(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
+  if (displayLost) return;
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(w->renderer, &outputWidth, &outputHeight);
   SDL_Rect target = {0, 0, outputWidth, outputHeight};
@@ -193,6 +245,13 @@ void ToggleFullScreen(SdlWindow* w) {
 
 bool HandleEvents(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
+  if (displayLost) {
+    // A close request at every turn, so every wait on this window ends at once.
+    WindowMessage close{};
+    close.kind = WindowMessageKind::Close;
+    HandleWindowMessage(close, KeyboardState{});
+    return false;
+  }
   bool showAll = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -236,6 +295,10 @@ bool HandleEvents(void* handle) {
 const WindowBackend kSdlWindowBackend = {Open, Close, SetPalette, ShowLines, Present, HandleEvents};
 
 }  // namespace
+
+bool SdlDisplayLost() {
+  return displayLost;
+}
 
 const WindowBackend* SdlWindowBackend() {
   return &kSdlWindowBackend;
