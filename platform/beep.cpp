@@ -38,7 +38,7 @@ bool OpenAudio() {
   wanted.freq = 44100;
   wanted.format = AUDIO_F32SYS;
   wanted.channels = 1;
-  wanted.samples = 1024;
+  wanted.samples = 4096;  // a paused device wakes its thread once a buffer: rarely
   device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (!device) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
