@@ -35,9 +35,7 @@ void CloseNothing(void*) {}
 void PaletteNothing(void*, const Rgb*, int) {}
 void LinesNothing(void*, const FramebufferBand*) {}
 void PresentNothing(void*) {}
-bool EventsNothing(void*) {
-  return false;
-}
+bool EventsNothing(void*) { return false; }
 const WindowBackend kNoWindow = {OpenNothing,  CloseNothing,   PaletteNothing,
                                  LinesNothing, PresentNothing, EventsNothing};
 

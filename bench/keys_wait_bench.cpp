@@ -35,17 +35,11 @@ int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent* event) {
   return 1;
 }
 
-void SleepMs(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 void NoBeep(int, int) {}
-int NoPath(char*, int) {
-  return 0;
-}
+int NoPath(char*, int) { return 0; }
 void NoHandler(int (*)(int)) {}
-[[noreturn]] void Exit(int code) {
-  std::exit(code);
-}
+[[noreturn]] void Exit(int code) { std::exit(code); }
 
 ConsoleDevice console{};
 

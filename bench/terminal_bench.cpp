@@ -22,7 +22,7 @@ struct PtyStdio {
   std::thread drain;
 
   PtyStdio() {
-    struct winsize size{};
+    struct winsize size {};
     size.ws_col = 80;
     size.ws_row = 25;
     openpty(&master, &slave, nullptr, nullptr, &size);

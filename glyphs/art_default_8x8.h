@@ -5,7 +5,6 @@
 
 #include <string_view>
 
-
 inline constexpr std::string_view DefaultArt8x8Symbols = R"(
 // 0x02-0x1F: the PC symbols.
 

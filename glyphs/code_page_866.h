@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+// Sixteen codes to a line, as the code page is usually drawn.
+// clang-format off
 inline constexpr std::array<char32_t, 256> CodePage866 = {
     // 0x00-0x1F: the PC symbols
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
@@ -29,6 +31,7 @@ inline constexpr std::array<char32_t, 256> CodePage866 = {
     U'р', U'с', U'т', U'у', U'ф', U'х', U'ц', U'ч', U'ш', U'щ', U'ъ', U'ы', U'ь', U'э', U'ю', U'я',
     U'Ё', U'ё', U'Є', U'є', U'Ї', U'ї', U'Ў', U'ў', U'°', U'∙', U'·', U'√', U'№', U'¤', U'■', U'\u00A0',
 };
+// clang-format on
 
 // The code page 866 code of a character, or -1 where the code page has none. The space and the
 // symbols at 0x01-0x1F and 0x7F map back to their codes; U+0000 maps to 0.
@@ -76,9 +79,16 @@ struct Cp866Text {
     while (i + 1 < N) {
       char32_t c = utf8[i];
       int extra = 0;
-      if (c >= 0xF0) { c &= 0x07; extra = 3; }
-      else if (c >= 0xE0) { c &= 0x0F; extra = 2; }
-      else if (c >= 0xC0) { c &= 0x1F; extra = 1; }
+      if (c >= 0xF0) {
+        c &= 0x07;
+        extra = 3;
+      } else if (c >= 0xE0) {
+        c &= 0x0F;
+        extra = 2;
+      } else if (c >= 0xC0) {
+        c &= 0x1F;
+        extra = 1;
+      }
       ++i;
       for (int k = 0; k < extra; ++k) c = (c << 6) | (utf8[i++] & 0x3F);
       const int code = CodePage866Code(c);

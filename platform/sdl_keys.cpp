@@ -327,6 +327,4 @@ KeyboardState KeyboardStateOf(Uint16 mod) {
   return keys;
 }
 
-KeyboardState SdlKeyboardState() {
-  return KeyboardStateOf(static_cast<Uint16>(SDL_GetModState()));
-}
+KeyboardState SdlKeyboardState() { return KeyboardStateOf(static_cast<Uint16>(SDL_GetModState())); }

@@ -37,9 +37,7 @@ struct SdlWindow {
 // Once set it stays: SDL keeps the dead connection as its display for the rest of the run.
 std::atomic<bool> displayLost{false};
 
-int QuietIoError(Display*) {
-  return 0;
-}
+int QuietIoError(Display*) { return 0; }
 
 void MarkDisplayLost(Display*, void*) {
   displayLost = true;  // returning leaves the display defunct: Xlib's later calls do nothing
@@ -296,10 +294,6 @@ const WindowBackend kSdlWindowBackend = {Open, Close, SetPalette, ShowLines, Pre
 
 }  // namespace
 
-bool SdlDisplayLost() {
-  return displayLost;
-}
+bool SdlDisplayLost() { return displayLost; }
 
-const WindowBackend* SdlWindowBackend() {
-  return &kSdlWindowBackend;
-}
+const WindowBackend* SdlWindowBackend() { return &kSdlWindowBackend; }

@@ -58,7 +58,7 @@ int notifyPipe[2] = {-1, -1};
 
 void ReraiseDefault(int signal) {
   RestoreModes();
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
@@ -95,13 +95,13 @@ void OnContinue(int) {
 
 void InstallSignalHandlers() {
   for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnEndingSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
     sigaction(s, &action, nullptr);
   }
-  struct sigaction action{};
+  struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   action.sa_handler = OnHangUp;
@@ -191,7 +191,7 @@ void MoveCursor(int x, int y) {
 }
 
 void ReadSize() {
-  struct winsize size{};
+  struct winsize size {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     columns = size.ws_col;
     rows = size.ws_row;
@@ -344,7 +344,7 @@ void FlushDevice(ConsoleDevice*) { Flush(); }
 int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent* event) { return ReadTerminalKeyEvent(event); }
 
 ConsoleDevice terminal = {
-    nullptr,   Open,      GetInfo,  WriteCells,  ScrollRect,  FillBlank,
+    nullptr,   Open,      GetInfo,  WriteCells,  ScrollRect,   FillBlank,
     SetCursor, SetWindow, WriteRaw, FlushDevice, ReadKeyEvent,
 };
 

@@ -19,9 +19,7 @@ ConsoleKeyEvent KeyEvent(int character, int scanCode, int virtualKey, std::uint3
 }
 
 // A sequence the parser does not know is still a key press; it counts as the Esc that began it.
-ConsoleKeyEvent UnknownKey() {
-  return KeyEvent(27, ScanCodeEscape, VirtualKeyEscape, 0);
-}
+ConsoleKeyEvent UnknownKey() { return KeyEvent(27, ScanCodeEscape, VirtualKeyEscape, 0); }
 
 // The key of one ASCII byte (not Esc's sequences).
 ConsoleKeyEvent AsciiKey(int c) {
@@ -446,9 +444,7 @@ int ParseTerminalKey(const std::uint8_t* bytes, int length, bool noMoreBytes,
   return used;
 }
 
-ConsoleKeyEvent RedirectedKeyEvent(std::uint8_t byte) {
-  return KeyEvent(byte, 0, 0, 0);
-}
+ConsoleKeyEvent RedirectedKeyEvent(std::uint8_t byte) { return KeyEvent(byte, 0, 0, 0); }
 
 int ReadTerminalKeyEvent(ConsoleKeyEvent* event) {
   for (;;) {

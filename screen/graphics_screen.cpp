@@ -90,13 +90,9 @@ void ResetPalette(GraphicsScreen* s) {
 
 }  // namespace
 
-const char* GraphicsWindowTitle() {
-  return title;
-}
+const char* GraphicsWindowTitle() { return title; }
 
-GraphicsScreen* CurrentGraphicsScreen() {
-  return openScreen;
-}
+GraphicsScreen* CurrentGraphicsScreen() { return openScreen; }
 
 std::uint8_t* PagePixels(GraphicsScreen* s, int page) {
   return s->pages.get() + static_cast<std::size_t>(page) * s->height * s->pitch;

@@ -17,9 +17,7 @@ bool TakeConsoleKeyRegistered() {
   return registered;
 }
 
-void StoreWindowKeyCode(std::int32_t code) {
-  StoreKeyCode(&windowKeys, code);
-}
+void StoreWindowKeyCode(std::int32_t code) { StoreKeyCode(&windowKeys, code); }
 
 bool TakeWindowKeyRegistered() {
   std::lock_guard<std::recursive_mutex> hold(ScreenLock);

@@ -1,8 +1,7 @@
 #include "screen/key_wait.h"
 
-#include <cstdlib>
-
 #include <atomic>
+#include <cstdlib>
 
 #include "screen/console_screen.h"
 #include "screen/key_buffer.h"
@@ -21,9 +20,7 @@ std::int32_t altKeypadAccumulator = 0;
 // console wait ends at once instead of waiting for ever.
 std::atomic<bool> consoleClosed{false};
 
-void RemoveConsoleCloseHandler() {
-  Platform().setConsoleCloseHandler(nullptr);
-}
+void RemoveConsoleCloseHandler() { Platform().setConsoleCloseHandler(nullptr); }
 
 bool IsAltOnly(std::uint32_t modifiers) {
   return (modifiers & AltModifiers) && !(modifiers & (CtrlModifiers | ShiftModifier));
@@ -82,9 +79,7 @@ void DrainConsoleInput() {
 
 }  // namespace
 
-void WaitForKey() {
-  CurrentScreen().waitForKey();
-}
+void WaitForKey() { CurrentScreen().waitForKey(); }
 
 void ConsoleWaitForKey() {
   for (;;) {

@@ -46,9 +46,7 @@ constexpr PaletteTable BuildPalette64() {
 }
 
 // A 6-bit level shown on an 8-bit channel.
-constexpr std::uint8_t Level(int v) {
-  return static_cast<std::uint8_t>(v * 255 / 63);
-}
+constexpr std::uint8_t Level(int v) { return static_cast<std::uint8_t>(v * 255 / 63); }
 
 constexpr PaletteTable BuildPalette256() {
   PaletteTable p{};

@@ -62,8 +62,8 @@ void PrintTty(PrintTarget* t, const std::uint8_t* bytes, int count) {
         moved = false;
       }
       int end = i + 1;
-      const int limit = i + (RunBufferSize - runLength) < count ? i + (RunBufferSize - runLength)
-                                                                : count;
+      const int limit =
+          i + (RunBufferSize - runLength) < count ? i + (RunBufferSize - runLength) : count;
       while (end < limit && IsCharacter(bytes[end])) ++end;
       std::memcpy(run + runLength, bytes + i, static_cast<size_t>(end - i));
       runLength += end - i;

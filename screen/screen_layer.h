@@ -11,12 +11,12 @@ struct WindowBackend;
 // What the screen layer needs of the operating system. The platform fills one record at start;
 // nothing in the screen layer reaches the system any other way.
 struct PlatformServices {
-  ConsoleDevice* console;        // the process's console: a terminal, or a redirected output
-  const WindowBackend* window;   // desktop windows
+  ConsoleDevice* console;       // the process's console: a terminal, or a redirected output
+  const WindowBackend* window;  // desktop windows
   void (*beep)(int frequency, int durationMs);  // returns when the sound has ended
   void (*sleepMs)(int milliseconds);
-  int (*programPath)(char* buffer, int size);   // the program's own file path; bytes stored
-  int (*virtualKeyToChar)(int virtualKey);      // the key's unshifted character, 0 if none
+  int (*programPath)(char* buffer, int size);  // the program's own file path; bytes stored
+  int (*virtualKeyToChar)(int virtualKey);     // the key's unshifted character, 0 if none
   // Console notifications (0 Ctrl+C, 1 Ctrl+Break, 2 close, 5 log-off, 6 shut-down) go to the
   // handler, on a thread of the platform's; nullptr takes the handler away again.
   void (*setConsoleCloseHandler)(int (*handler)(int kind));

@@ -128,9 +128,7 @@ int OtherCase(int c) {
   return c;
 }
 
-std::int32_t AsKeyCode(int entry) {
-  return entry > 255 ? ExtendedKeyCode(entry >> 8) : entry;
-}
+std::int32_t AsKeyCode(int entry) { return entry > 255 ? ExtendedKeyCode(entry >> 8) : entry; }
 
 }  // namespace
 

@@ -6,9 +6,7 @@
 
 // A key code is a character code 0-255, or an extended code 255 + 256 x the key's second byte.
 inline constexpr std::int32_t NoKeyCode = -1;
-constexpr std::int32_t ExtendedKeyCode(int secondByte) {
-  return 255 + 256 * secondByte;
-}
+constexpr std::int32_t ExtendedKeyCode(int secondByte) { return 255 + 256 * secondByte; }
 // What Alt+F4 gives, and what a close request stores.
 inline constexpr std::int32_t CloseRequestKey = ExtendedKeyCode(107);
 static_assert(CloseRequestKey == 27647);

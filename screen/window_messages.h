@@ -10,8 +10,8 @@ enum class WindowMessageKind {
   KeyUp,
   SystemKeyDown,  // a key pressed while Alt is held without Ctrl, and F10
   SystemKeyUp,
-  Character,      // a typed character
-  Close,          // the close box, or Close in the window menu
+  Character,  // a typed character
+  Close,      // the close box, or Close in the window menu
 };
 
 struct WindowMessage {

@@ -31,9 +31,7 @@ void SetCloseHandler(int (*handler)(int)) {
   ++current->closeHandlerSets;
 }
 void NoBeep(int, int) {}
-int NoPath(char*, int) {
-  return 0;
-}
+int NoPath(char*, int) { return 0; }
 [[noreturn]] void Exit(int code) {
   current->exitCode = code;
   throw ProcessExit{code};

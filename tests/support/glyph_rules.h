@@ -56,9 +56,7 @@ inline constexpr LookAlike LookAlikes[] = {
     {0xAE, 'o', "o_o"},  {0xE0, 'p', "er_p"}, {0xE5, 'x', "ha_x"}, {0xE3, 'y', "u_y"},
 };
 
-inline void PrintTo(const LookAlike& p, std::ostream* os) {
-  *os << p.name;
-}
+inline void PrintTo(const LookAlike& p, std::ostream* os) { *os << p.name; }
 
 // Д Ф Ш Щ Ы Ю Я д ф щ ъ ю: the letters that may reach column 7.
 inline constexpr int WideLetters[] = {0x84, 0x94, 0x98, 0x99, 0x9B, 0x9E,
@@ -133,14 +131,10 @@ inline constexpr BoxGlyph BoxGlyphs[] = {
     {0xDA, "DownRight", None, Single, None, Single},
 };
 
-inline void PrintTo(const BoxGlyph& b, std::ostream* os) {
-  *os << b.name;
-}
+inline void PrintTo(const BoxGlyph& b, std::ostream* os) { *os << b.name; }
 
 // The row byte a vertical stroke leaves at the top or bottom edge.
-inline int VerticalEdge(Stroke s) {
-  return s == Single ? 0x18 : s == Double ? 0x6C : 0x00;
-}
+inline int VerticalEdge(Stroke s) { return s == Single ? 0x18 : s == Double ? 0x6C : 0x00; }
 
 // The rows a horizontal stroke lights at the left or right edge, as a bit mask of rows.
 inline unsigned HorizontalEdge(Stroke s) {

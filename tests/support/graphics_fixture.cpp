@@ -29,20 +29,14 @@ void ScrollRect(ConsoleDevice*, int, int, int, int, int, int, std::uint16_t) {}
 void FillBlank(ConsoleDevice*, int, int, int, std::uint16_t) {}
 void SetCursor(ConsoleDevice*, int, int) {}
 void SetWindow(ConsoleDevice*, int, int, int, int) {}
-int WriteRaw(ConsoleDevice*, const std::uint8_t*, int n) {
-  return n;
-}
+int WriteRaw(ConsoleDevice*, const std::uint8_t*, int n) { return n; }
 void Flush(ConsoleDevice*) {}
-int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent*) {
-  return 0;
-}
+int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent*) { return 0; }
 
 ConsoleDevice console = {nullptr,   Open,      GetInfo,  WriteCells, ScrollRect,  FillBlank,
                          SetCursor, SetWindow, WriteRaw, Flush,      ReadKeyEvent};
 
-void Beep(int, int) {
-  current->beeps++;
-}
+void Beep(int, int) { current->beeps++; }
 void Sleep(int) {}
 int ProgramPath(char* buffer, int size) {
   const int n = std::min(static_cast<int>(current->programPath.size()), size - 1);
@@ -50,13 +44,9 @@ int ProgramPath(char* buffer, int size) {
   buffer[n] = '\0';
   return n;
 }
-int NoChar(int) {
-  return 0;
-}
+int NoChar(int) { return 0; }
 void NoHandler(int (*)(int)) {}
-[[noreturn]] void Exit(int code) {
-  std::exit(code);
-}
+[[noreturn]] void Exit(int code) { std::exit(code); }
 
 PlatformServices services;
 
@@ -77,9 +67,7 @@ void GraphicsTest::SetUp() {
   runTimeError = 0;
 }
 
-void GraphicsTest::TearDown() {
-  CloseGraphicsScreen();
-}
+void GraphicsTest::TearDown() { CloseGraphicsScreen(); }
 
 GraphicsScreen& GraphicsTest::Screen() {
   GraphicsScreen* s = CurrentGraphicsScreen();

@@ -14,8 +14,8 @@ void Open(ConsoleDevice* d) { Self(d)->opens++; }
 bool GetInfo(ConsoleDevice* d, ConsoleInfo* info) {
   MemoryConsole* c = Self(d);
   if (!c->isConsole) return false;
-  *info = ConsoleInfo{c->columns, c->bufferRows,       c->windowTop, c->windowTop + c->windowRows - 1,
-                      c->cursorX, c->cursorY, c->attribute};
+  *info = ConsoleInfo{c->columns, c->bufferRows, c->windowTop, c->windowTop + c->windowRows - 1,
+                      c->cursorX, c->cursorY,    c->attribute};
   return true;
 }
 

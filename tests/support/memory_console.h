@@ -14,11 +14,11 @@ struct MemoryConsole {
   int windowTop = 0;
   int cursorX = 0, cursorY = 0;
   std::uint16_t attribute = 0x1E;
-  std::vector<std::string> cells;            // bufferRows rows of `columns` bytes
+  std::vector<std::string> cells;  // bufferRows rows of `columns` bytes
   std::vector<std::vector<std::uint16_t>> attributes;
-  std::string raw;                           // what writeRaw received
-  bool isConsole = true;                     // false: no screen information (output redirected)
-  int rawLimit = -1;                         // writeRaw fails once this many bytes are written
+  std::string raw;        // what writeRaw received
+  bool isConsole = true;  // false: no screen information (output redirected)
+  int rawLimit = -1;      // writeRaw fails once this many bytes are written
   int beeps = 0;
   int scrollCalls = 0;
   int setWindowCalls = 0;

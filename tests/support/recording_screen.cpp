@@ -50,14 +50,15 @@ void Size(int* columns, int* rows) {
   *rows = current->rows;
 }
 
-const PlatformServices services = {nullptr, nullptr, Beep,      Sleep,
-                                   NoPath,  NoChar,  NoHandler, Exit};
+const PlatformServices services = {nullptr, nullptr, Beep, Sleep, NoPath, NoChar, NoHandler, Exit};
 const ScreenOperations operations = {PrintToCurrent, NoWait, NoClear, NoPlace, Size};
 
 }  // namespace
 
 RecordingScreen::RecordingScreen(int c, int r)
-    : columns(c), rows(r), cells(static_cast<size_t>(r), std::string(static_cast<size_t>(c), '.')) {}
+    : columns(c),
+      rows(r),
+      cells(static_cast<size_t>(r), std::string(static_cast<size_t>(c), '.')) {}
 
 void RecordingScreen::Request(const std::string& bytes) {
   Request(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));

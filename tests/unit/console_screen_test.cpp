@@ -119,7 +119,7 @@ TEST(ConsoleScreen, ANarrowerTextViewScrollsOnlyItsOwnRows) {
   console.FillWithRowMarks(10);
   UseMemoryConsole(&console);
   PrintString(reinterpret_cast<const std::uint8_t*>("x"), 1, false);  // first access
-  textView = TextView{3, 5};  // rows 2-4 (0-based)
+  textView = TextView{3, 5};                                          // rows 2-4 (0-based)
   console.cursorX = 0;
   console.cursorY = 4;
   PrintNewline();

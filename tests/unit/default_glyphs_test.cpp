@@ -202,9 +202,7 @@ struct TableCase {
   std::uint32_t singleHorizontal, doubleHorizontal;
 };
 
-void PrintTo(const TableCase& c, std::ostream* out) {
-  *out << c.name;
-}
+void PrintTo(const TableCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr std::uint32_t Rows(std::initializer_list<int> rows) {
   std::uint32_t bits = 0;

@@ -9,12 +9,8 @@
 
 namespace {
 
-int Row(int code, int row) {
-  return SetRow(Glyphs8x14, code, row);
-}
-std::vector<int> Glyph(int code) {
-  return SetGlyph(Glyphs8x14, code);
-}
+int Row(int code, int row) { return SetRow(Glyphs8x14, code, row); }
+std::vector<int> Glyph(int code) { return SetGlyph(Glyphs8x14, code); }
 std::vector<int> Top14Of8x16(int code) {
   std::vector<int> rows = SetGlyph(Glyphs8x16, code);
   rows.resize(14);
@@ -27,9 +23,7 @@ struct Refitted {
   const char* rows;
 };
 
-void PrintTo(const Refitted& r, std::ostream* os) {
-  *os << r.name;
-}
+void PrintTo(const Refitted& r, std::ostream* os) { *os << r.name; }
 
 // The glyphs that are not simply the 8x16 glyph without its two bottom rows.
 const Refitted RefittedGlyphs[] = {

@@ -9,12 +9,8 @@
 
 namespace {
 
-int Row(int code, int row) {
-  return SetRow(Glyphs8x16, code, row);
-}
-std::vector<int> Glyph(int code) {
-  return SetGlyph(Glyphs8x16, code);
-}
+int Row(int code, int row) { return SetRow(Glyphs8x16, code, row); }
+std::vector<int> Glyph(int code) { return SetGlyph(Glyphs8x16, code); }
 
 // Rows in which a glyph has ink, as a bit mask of rows.
 unsigned InkRows(int code) {
@@ -35,9 +31,7 @@ struct Telling {
   const char* rows;
 };
 
-void PrintTo(const Telling& t, std::ostream* os) {
-  *os << t.name;
-}
+void PrintTo(const Telling& t, std::ostream* os) { *os << t.name; }
 
 class TellingGlyph8x16 : public testing::TestWithParam<Telling> {};
 
@@ -145,9 +139,7 @@ struct Accented {
   const char* name;
 };
 
-void PrintTo(const Accented& a, std::ostream* os) {
-  *os << a.name;
-}
+void PrintTo(const Accented& a, std::ostream* os) { *os << a.name; }
 
 class Accented8x16 : public testing::TestWithParam<Accented> {};
 
@@ -187,9 +179,7 @@ std::vector<int> Codes(const char* text) {
   return codes;
 }
 
-void PrintTo(const GridRule& g, std::ostream* os) {
-  *os << g.name;
-}
+void PrintTo(const GridRule& g, std::ostream* os) { *os << g.name; }
 
 class Grid8x16 : public testing::TestWithParam<GridRule> {};
 

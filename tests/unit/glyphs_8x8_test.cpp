@@ -12,12 +12,8 @@
 
 namespace {
 
-int Row(int code, int r) {
-  return Glyphs8x8[code * 8 + r];
-}
-bool Lit(int code, int x, int r) {
-  return (Row(code, r) >> x) & 1;
-}
+int Row(int code, int r) { return Glyphs8x8[code * 8 + r]; }
+bool Lit(int code, int x, int r) { return (Row(code, r) >> x) & 1; }
 
 // The glyph's rows as text, so a failure shows the shape.
 std::string Picture(int code) {
@@ -60,9 +56,7 @@ struct FixedGlyph {
   int code;
   std::array<int, 8> rows;
 };
-void PrintTo(const FixedGlyph& g, std::ostream* os) {
-  *os << Hex(g.code);
-}
+void PrintTo(const FixedGlyph& g, std::ostream* os) { *os << Hex(g.code); }
 
 class FixedGlyphs : public testing::TestWithParam<FixedGlyph> {};
 
@@ -286,9 +280,7 @@ struct WidthCase {
   std::string letters;
   int lastColumn;  // the rightmost column any of them may light, and each of them does
 };
-void PrintTo(const WidthCase& w, std::ostream* os) {
-  *os << "columns 0-" << w.lastColumn;
-}
+void PrintTo(const WidthCase& w, std::ostream* os) { *os << "columns 0-" << w.lastColumn; }
 
 class CyrillicWidths : public testing::TestWithParam<WidthCase> {};
 
@@ -359,9 +351,7 @@ struct AccentCase {
   int firstBodyRow;
   int lastBodyRow;
 };
-void PrintTo(const AccentCase& a, std::ostream* os) {
-  *os << Hex(a.code);
-}
+void PrintTo(const AccentCase& a, std::ostream* os) { *os << Hex(a.code); }
 
 class AccentedLetters : public testing::TestWithParam<AccentCase> {};
 
@@ -448,9 +438,7 @@ struct BoxGlyph {
   int code;
   Line up, down, left, right;
 };
-void PrintTo(const BoxGlyph& b, std::ostream* os) {
-  *os << Hex(b.code);
-}
+void PrintTo(const BoxGlyph& b, std::ostream* os) { *os << Hex(b.code); }
 
 const BoxGlyph kBoxGlyphs[] = {
     {0xB3, kSingle, kSingle, kNone, kNone},     {0xB4, kSingle, kSingle, kSingle, kNone},
@@ -477,12 +465,8 @@ const BoxGlyph kBoxGlyphs[] = {
 
 // Where a line crosses a cell edge: the rows of a horizontal one, the columns of a vertical one,
 // as a bit set.
-int HorizontalRows(Line line) {
-  return line == kSingle ? 1 << 4 : line == kDouble ? 0x14 : 0;
-}
-int VerticalColumns(Line line) {
-  return line == kSingle ? 0x08 : line == kDouble ? 0x28 : 0;
-}
+int HorizontalRows(Line line) { return line == kSingle ? 1 << 4 : line == kDouble ? 0x14 : 0; }
+int VerticalColumns(Line line) { return line == kSingle ? 0x08 : line == kDouble ? 0x28 : 0; }
 
 int ColumnBits(int code, int x) {
   int bits = 0;

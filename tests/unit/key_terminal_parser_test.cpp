@@ -75,9 +75,7 @@ struct ParserCase {
 
 class TerminalKeyForms : public testing::TestWithParam<ParserCase> {};
 
-TEST_P(TerminalKeyForms, GiveTheirKeys) {
-  EXPECT_EQ(ParseAll(GetParam().bytes), GetParam().keys);
-}
+TEST_P(TerminalKeyForms, GiveTheirKeys) { EXPECT_EQ(ParseAll(GetParam().bytes), GetParam().keys); }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TerminalKeyForms,

@@ -28,9 +28,7 @@ TEST_P(TranslateKeyTable, GivesTheKeysCode) {
   EXPECT_EQ(TranslateKey(c.character, c.scanCode, c.virtualKey, c.modifiers), c.expected);
 }
 
-constexpr std::int32_t X(int secondByte) {
-  return ExtendedKeyCode(secondByte);
-}
+constexpr std::int32_t X(int secondByte) { return ExtendedKeyCode(secondByte); }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TranslateKeyTable,

@@ -1,10 +1,11 @@
 // The character output rules, on a recording screen.
+#include "screen/print_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "demo/demonstration.h"
-#include "screen/print_rules.h"
 #include "support/recording_screen.h"
 
 namespace {
@@ -101,19 +102,19 @@ TEST_P(ControlCodes, MoveTheCursorAsTheRulesSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ControlCodes,
-    ::testing::Values(
-        MoveCase{"TabAtLeftWritesEight", 0, "\t", 8, 0, "        ........"},
-        MoveCase{"TabAtFiveWritesThree", 5, "\t", 8, 0, ".....   ........"},
-        MoveCase{"TabAtSevenWritesOne", 7, "\t", 8, 0, "....... ........"},
-        MoveCase{"TabWrapsItsSpaces", 14, "\t", 0, 1, "..............  "},
-        MoveCase{"BackspaceAtLeftDoesNothing", 0, "\b", 0, 0, "................"},
-        MoveCase{"BackspaceDoesNotErase", 0, "ab\b", 1, 0, "ab.............."},
-        MoveCase{"BackspaceNeverLeavesTheRow", 14, "ab\b", 0, 1, "..............ab"},
-        MoveCase{"CarriageReturnOverwrites", 0, "abc\rX", 1, 0, "Xbc............."},
-        MoveCase{"LineFeedReturnsTheCarriage", 5, "ab\n", 0, 1, ".....ab........."},
-        MoveCase{"BellMovesNothing", 3, "\a", 3, 0, "................"},
-        MoveCase{"OrdinaryControlBytesFillCells", 0, std::string("\0\x0b\x0c\x7f\xff", 5), 5, 0,
-                 std::string("\0\x0b\x0c\x7f\xff", 5) + "..........."}),
+    ::testing::Values(MoveCase{"TabAtLeftWritesEight", 0, "\t", 8, 0, "        ........"},
+                      MoveCase{"TabAtFiveWritesThree", 5, "\t", 8, 0, ".....   ........"},
+                      MoveCase{"TabAtSevenWritesOne", 7, "\t", 8, 0, "....... ........"},
+                      MoveCase{"TabWrapsItsSpaces", 14, "\t", 0, 1, "..............  "},
+                      MoveCase{"BackspaceAtLeftDoesNothing", 0, "\b", 0, 0, "................"},
+                      MoveCase{"BackspaceDoesNotErase", 0, "ab\b", 1, 0, "ab.............."},
+                      MoveCase{"BackspaceNeverLeavesTheRow", 14, "ab\b", 0, 1, "..............ab"},
+                      MoveCase{"CarriageReturnOverwrites", 0, "abc\rX", 1, 0, "Xbc............."},
+                      MoveCase{"LineFeedReturnsTheCarriage", 5, "ab\n", 0, 1, ".....ab........."},
+                      MoveCase{"BellMovesNothing", 3, "\a", 3, 0, "................"},
+                      MoveCase{"OrdinaryControlBytesFillCells", 0,
+                               std::string("\0\x0b\x0c\x7f\xff", 5), 5, 0,
+                               std::string("\0\x0b\x0c\x7f\xff", 5) + "..........."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Runs, LastColumnWrapsAtOnceSoANewlineLeavesAnEmptyRow) {

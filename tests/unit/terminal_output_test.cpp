@@ -20,7 +20,7 @@ namespace {
 // Prints the title and the chart to a terminal of the given size whose cursor stands at
 // (row, column) when asked; returns everything the terminal received.
 std::string FirstScreenOnTerminal(int columns, int rows, int cursorRow) {
-  struct winsize size{};
+  struct winsize size {};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
   int master = -1;
@@ -72,7 +72,8 @@ std::string TextOnly(const std::string& s, std::string* unexpected) {
       }
     }
     if (c == '\r' || c == '\n') continue;  // the pty turns a scroll's \n into \r\n
-    if (c < 0x20 || c == 0x7f) *unexpected += "byte " + std::to_string(c) + " at " + std::to_string(i) + "; ";
+    if (c < 0x20 || c == 0x7f)
+      *unexpected += "byte " + std::to_string(c) + " at " + std::to_string(i) + "; ";
     text += s[i];
   }
   return text;
