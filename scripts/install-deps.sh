@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libpng-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick x11-utils openbox python3
-  tmux libtcod-dev clang libclang-rt-14-dev
+  tmux libtcod-dev clang clang-format libclang-rt-14-dev git
 )
 
 missing=()

@@ -26,6 +26,13 @@ end_stage() {
   else failed_stages=$((failed_stages + 1)); fi
 }
 
+stage "source format (the checked-in clang-format style)"
+if clang-format --dry-run --Werror $(git ls-files '*.cpp' '*.h' 2>/dev/null) 2>&1 | head -n 20 | grep .; then
+  echo "format: FAILED (run clang-format -i on the files above)"; failed=$((failed + 1))
+else
+  echo "format: every source file in style"
+fi
+
 stage "tests (unit, integration, end-to-end)"
 if configure_and_build build; then
   (cd build && ctest --output-on-failure -j "$jobs") || failed=$((failed + 1))
