@@ -217,20 +217,20 @@ void KeepTypedAhead(const std::uint8_t* bytes, int n) {
     typedAhead[typedAheadLength++] = bytes[i];
 }
 
-// Asks the terminal where its cursor is. Bytes that come before the answer are keys typed
-// ahead: they are kept for the key wait.
-bool QueryCursor(int* x, int* y) {
-  if (!inputIsTerminal) return false;
+// Asks the terminal where its cursor is; the answer comes on `input`. Bytes that come on
+// standard input before the answer are keys typed ahead: they are kept for the key wait.
+bool QueryCursor(int input, int* x, int* y) {
+  const bool keep = input == STDIN_FILENO;
   WriteAll(STDOUT_FILENO, "\x1b[6n", 4);
   std::uint8_t reply[256];
   int length = 0;
   for (int waited = 0; waited < 500 && length < static_cast<int>(sizeof reply);) {
-    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    struct pollfd p = {input, POLLIN, 0};
     if (poll(&p, 1, 50) <= 0) {
       waited += 50;
       continue;
     }
-    const ssize_t n = read(STDIN_FILENO, reply + length, sizeof reply - length);
+    const ssize_t n = read(input, reply + length, sizeof reply - length);
     if (n <= 0) break;
     length += static_cast<int>(n);
     // Look for ESC [ row ; column R.
@@ -243,15 +243,40 @@ bool QueryCursor(int* x, int* y) {
       while (i < length && reply[i] >= '0' && reply[i] <= '9')
         column = column * 10 + (reply[i++] - '0');
       if (i >= length || reply[i] != 'R') continue;
-      KeepTypedAhead(reply, start);
-      KeepTypedAhead(reply + i + 1, length - i - 1);
+      if (keep) {
+        KeepTypedAhead(reply, start);
+        KeepTypedAhead(reply + i + 1, length - i - 1);
+      }
       *x = column - 1;
       *y = row - 1;
       return true;
     }
   }
-  KeepTypedAhead(reply, length);
+  if (keep) KeepTypedAhead(reply, length);
   return false;
+}
+
+// With standard input redirected, the answer to the cursor query still comes from the terminal
+// on standard output: it is read there, the terminal set to single keys for that moment only.
+bool QueryCursorThroughTerminal(int* x, int* y) {
+  char path[256];
+  if (ttyname_r(STDOUT_FILENO, path, sizeof path) != 0) return false;
+  const int tty = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty < 0) return false;
+  bool answered = false;
+  struct termios before;
+  if (tcgetattr(tty, &before) == 0) {
+    struct termios single = before;
+    single.c_lflag &= ~(ICANON | ECHO);
+    single.c_cc[VMIN] = 0;
+    single.c_cc[VTIME] = 0;
+    if (tcsetattr(tty, TCSANOW, &single) == 0) {
+      answered = QueryCursor(tty, x, y);
+      tcsetattr(tty, TCSANOW, &before);
+    }
+  }
+  close(tty);
+  return answered;
 }
 
 // ---- The console device --------------------------------------------------------------------
@@ -269,7 +294,7 @@ void Open(ConsoleDevice*) {
   if (!outputIsTerminal) return;
   ReadSize();
   int x = 0, y = 0;
-  if (QueryCursor(&x, &y)) {
+  if (inputIsTerminal ? QueryCursor(STDIN_FILENO, &x, &y) : QueryCursorThroughTerminal(&x, &y)) {
     cursorX = x;
     cursorY = y;
     cursorKnown = true;
