@@ -121,22 +121,15 @@ bool WritePng(const Image& image, const char* path) {
   return true;
 }
 
-// A 3x5 hex digit font for the cell labels, so that a label never depends on the table shown.
-// b and d are lower case, so that they cannot be taken for 8 and 0.
-constexpr const char* HexDigits[16] = {
-    "####.##.##.####", ".#.##..#..#.###", "###..#####..###", "###..#.##..####",
-    "#.##.####..#..#", "####..###..####", "####..####.####", "###..#..#.#..#.",
-    "####.#####.####", "####.####..####", ".#.#.#####.##.#", "#..#..###.#.###",
-    ".###..#..#...##", "..#..####.#.###", "####..##.#..###", "####..##.#..#..",
-};
-
+// The cell labels are drawn with the system's own 8x8 glyphs, whatever table the sheet shows.
 void DrawHex(Image& image, int x, int y, int value, int scale, Rgb colour) {
+  static constexpr char digits[] = "0123456789ABCDEF";
   for (int d = 0; d < 2; ++d) {
-    const char* digit = HexDigits[d == 0 ? value >> 4 : value & 15];
-    for (int j = 0; j < 5; ++j)
-      for (int i = 0; i < 3; ++i)
-        if (digit[j * 3 + i] == '#')
-          image.Fill(x + (d * 4 + i) * scale, y + j * scale, scale, scale, colour);
+    const int code = static_cast<unsigned char>(digits[d == 0 ? value >> 4 : value & 15]);
+    for (int row = 0; row < 8; ++row)
+      for (int i = 0; i < 8; ++i)
+        if ((Glyphs8x8[code * 8 + row] >> i) & 1)
+          image.Fill(x + (d * 8 + i) * scale, y + row * scale, scale, scale, colour);
   }
 }
 
@@ -149,13 +142,13 @@ constexpr Rgb Ink{240, 240, 240};
 // The sheet: a 16 x 16 chart, code 16 * row + column in each cell, every glyph pixel shown as
 // a square of `scale` pixels with a one-pixel grid line on its top and left.
 Image RenderSheet(const Table& t) {
-  const int scale = 5, gap = 6, labelHeight = 14;
+  const int scale = 5, gap = 6, labelHeight = 18;
   const int cellW = 8 * scale + 1, cellH = t.height * scale + 1;
   const int pitchX = cellW + gap, pitchY = labelHeight + cellH + gap;
   Image image(gap + 16 * pitchX, gap + 16 * pitchY, Paper);
   for (int code = 0; code < 256; ++code) {
     const int left = gap + (code % 16) * pitchX, top = gap + (code / 16) * pitchY;
-    DrawHex(image, left, top, code, 2, Label);
+    DrawHex(image, left + 4, top, code, 2, Label);
     const int gx = left, gy = top + labelHeight;
     image.Fill(gx, gy, cellW, cellH, Grid);
     for (int row = 0; row < t.height; ++row)
