@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "demo/demonstration.h"
 #include "platform/linux_platform.h"
 #include "screen/screen_layer.h"
@@ -22,10 +25,40 @@ void OccupyClosedStandardStreams() {
   }
 }
 
+// The two arguments the program answers instead of running; any other argument is ignored.
+struct InformationRequest {
+  const char* argument;
+  const char* answer;
+};
+constexpr InformationRequest InformationRequests[] = {
+    {"--help",
+     "usage: glifoza [--help | --version]\n"
+     "Shows the Cyrillic glyph sets of code page 866: a chart in the terminal, then in a "
+     "window.\n"},
+    {"--version", "glifoza " GLIFOZA_VERSION "\n"},
+};
+
+// The exit status when an argument asks for help or the version (the first such one answers),
+// -1 when none does.
+int AnswerInformationRequest(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    for (const InformationRequest& request : InformationRequests) {
+      if (std::strcmp(argv[i], request.argument) != 0) continue;
+      // An answer that never reached its reader is a failure, not a success.
+      if (std::fputs(request.answer, stdout) < 0 || std::fflush(stdout) != 0) {
+        std::perror("glifoza: standard output");
+        return 1;
+      }
+      return 0;
+    }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   OccupyClosedStandardStreams();
+  if (const int status = AnswerInformationRequest(argc, argv); status >= 0) return status;
   InstallPlatformServices(LinuxPlatformServices());
   RunDemonstration(argc, argv);
 }
