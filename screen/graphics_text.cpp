@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "screen/cell_blit.h"
 #include "screen/graphics_screen.h"
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
@@ -61,18 +62,6 @@ void FillLines(GraphicsScreen* s, int first, int end, int pixels) {
                s->background);
 }
 
-// One-byte pixels: each glyph row is one look-up of its 8 expanded pixels and one 8-byte store;
-// a cell is drawn top to bottom, so its glyph's rows are read one after the other.
-template <int H>
-void DrawCells(std::uint8_t* cell, std::size_t pitch, const std::uint8_t* rows,
-               const std::uint8_t* bytes, int n, const std::uint64_t* expanded) {
-  for (int i = 0; i < n; ++i, cell += 8) {
-    const std::uint8_t* glyph = rows + bytes[i] * H;  // the glyph's rows lie side by side
-    std::uint8_t* line = cell;
-    for (int r = 0; r < H; ++r, line += pitch) std::memcpy(line, &expanded[glyph[r]], 8);
-  }
-}
-
 int GraphicsWrite(PrintTarget* t, const std::uint8_t* bytes, int n) {
   auto* c = static_cast<DrawContext*>(t->context);
   GraphicsScreen* s = c->screen;
@@ -88,17 +77,8 @@ int GraphicsWrite(PrintTarget* t, const std::uint8_t* bytes, int n) {
     // A lone 255 is an underline mark on the cell's bottom pixel row; the rest of the cell stays.
     FillPixels(cell + (h - 1) * pitch, 8, bpp, s->foreground);
   } else if (bpp == 1) {
-    switch (h) {
-      case 8:
-        DrawCells<8>(cell, pitch, rows, bytes, n, s->expandedRows);
-        break;
-      case 14:
-        DrawCells<14>(cell, pitch, rows, bytes, n, s->expandedRows);
-        break;
-      default:
-        DrawCells<16>(cell, pitch, rows, bytes, n, s->expandedRows);
-        break;
-    }
+    DrawCellRun({cell, pitch, rows, h, bytes, n, static_cast<std::uint8_t>(s->foreground),
+                 static_cast<std::uint8_t>(s->background), s->expandedRows});
   } else {
     for (int r = 0; r < h; ++r) {
       std::uint8_t* line = cell + r * pitch;

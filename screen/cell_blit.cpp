@@ -1,0 +1,227 @@
+#include "screen/cell_blit.h"
+
+#include <cstring>
+
+#if GLIFOZA_X86_VECTORS
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// One look-up of a row's 8 expanded pixels and one 8-byte store; a cell is drawn top to bottom,
+// so its glyph's rows are read one after the other.
+template <int H>
+void DrawScalar(const CellRun& run) {
+  std::uint8_t* cell = run.pixels;
+  for (int i = 0; i < run.count; ++i, cell += 8) {
+    const std::uint8_t* glyph = run.glyphRows + run.codes[i] * H;
+    std::uint8_t* line = cell;
+    for (int r = 0; r < H; ++r, line += run.pitch)
+      std::memcpy(line, &run.expandedRows[glyph[r]], 8);
+  }
+}
+
+#if GLIFOZA_X86_VECTORS
+
+// A glyph's rows in the low bytes of a register. A 16-byte load of a 14-row glyph reaches into
+// the next glyph, which is harmless, except past the last glyph, where it would leave the table.
+template <int H>
+GLIFOZA_TARGET("ssse3")
+GLIFOZA_INLINE __m128i LoadGlyph(const std::uint8_t* rows, std::uint8_t code) {
+  const std::uint8_t* g = rows + code * H;
+  if constexpr (H == 8) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(g));
+  } else if constexpr (H == 16) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(g));
+  } else {
+    if (code * H + 16 <= 256 * H) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(g));
+    std::uint8_t padded[16] = {};
+    std::memcpy(padded, g, H);
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded));
+  }
+}
+
+// Bit k of each 8-pixel group: lane 8i + k tests bit k.
+constexpr long long kBitMasks = 0x8040201008040201LL;
+
+// The shuffles that copy one byte over 8 lanes: for row pairs, byte 2j to lanes 0-7 and 2j + 1 to
+// lanes 8-15; for rows of four cells, byte 4j + i to lanes 8i to 8i + 7 (shuffles stay within
+// each 16-byte half, which holds the same four rows).
+struct SpreadTables {
+  alignas(16) std::uint8_t pairs[8][16];
+  alignas(32) std::uint8_t fours[4][32];
+};
+constexpr SpreadTables MakeSpreadTables() {
+  SpreadTables t{};
+  for (int j = 0; j < 8; ++j)
+    for (int lane = 0; lane < 16; ++lane)
+      t.pairs[j][lane] = static_cast<std::uint8_t>(2 * j + lane / 8);
+  for (int j = 0; j < 4; ++j)
+    for (int lane = 0; lane < 32; ++lane)
+      t.fours[j][lane] = static_cast<std::uint8_t>(4 * j + lane / 8);
+  return t;
+}
+constexpr SpreadTables kSpread = MakeSpreadTables();
+constexpr const std::uint8_t (&kSpreadPairs)[8][16] = kSpread.pairs;
+constexpr const std::uint8_t (&kSpreadFours)[4][32] = kSpread.fours;
+
+// Two cells per 16-byte store. After interleaving the two glyphs, row r is the byte pair 2r,
+// 2r + 1 (rows 8 to 15 in the second register); a shuffle spreads each byte over 8 lanes.
+struct Colours16 {
+  __m128i bits, background, change;  // change: the bits that differ between the two colours
+};
+
+GLIFOZA_TARGET("ssse3") GLIFOZA_INLINE __m128i PairRow(const Colours16& c, __m128i pairs, int r) {
+  const __m128i spread = _mm_load_si128(reinterpret_cast<const __m128i*>(kSpreadPairs[r % 8]));
+  const __m128i set =
+      _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(pairs, spread), c.bits), c.bits);
+  return _mm_xor_si128(c.background, _mm_and_si128(set, c.change));
+}
+
+template <int H>
+GLIFOZA_TARGET("ssse3")
+void DrawSsse3(const CellRun& run) {
+  const Colours16 colours = {_mm_set1_epi64x(kBitMasks),
+                             _mm_set1_epi8(static_cast<char>(run.background)),
+                             _mm_set1_epi8(static_cast<char>(run.foreground ^ run.background))};
+  const std::size_t pitch = run.pitch;
+  std::uint8_t* cell = run.pixels;
+  const int n = run.count;
+  int i = 0;
+  for (; i + 2 <= n; i += 2, cell += 16) {
+    const __m128i g0 = LoadGlyph<H>(run.glyphRows, run.codes[i]);
+    const __m128i g1 = LoadGlyph<H>(run.glyphRows, run.codes[i + 1]);
+    const __m128i low = _mm_unpacklo_epi8(g0, g1), high = _mm_unpackhi_epi8(g0, g1);
+#pragma GCC unroll 16
+    for (int r = 0; r < H; ++r)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + r * pitch),
+                       PairRow(colours, r < 8 ? low : high, r));
+  }
+  if (i < n) {  // one cell left: the low 8 lanes
+    const __m128i g0 = LoadGlyph<H>(run.glyphRows, run.codes[i]);
+    const __m128i low = _mm_unpacklo_epi8(g0, g0), high = _mm_unpackhi_epi8(g0, g0);
+    for (int r = 0; r < H; ++r)
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(cell + r * pitch),
+                       PairRow(colours, r < 8 ? low : high, r));
+  }
+}
+
+// Four cells per 32-byte store. The four glyphs are transposed so that each register holds four
+// rows of four cells (row r of cell i at byte 4 (r mod 4) + i); copied into both halves, one
+// shuffle per row spreads cells 0 and 1 over the low half and cells 2 and 3 over the high half.
+struct Colours32 {
+  __m256i bits, background, foreground;
+};
+
+template <int H>
+GLIFOZA_TARGET("avx2")
+GLIFOZA_INLINE
+    void TransposeFour(const std::uint8_t* glyphRows, const std::uint8_t* codes, __m128i* rows) {
+  const __m128i g0 = LoadGlyph<H>(glyphRows, codes[0]);
+  const __m128i g1 = LoadGlyph<H>(glyphRows, codes[1]);
+  const __m128i g2 = LoadGlyph<H>(glyphRows, codes[2]);
+  const __m128i g3 = LoadGlyph<H>(glyphRows, codes[3]);
+  const __m128i a = _mm_unpacklo_epi8(g0, g1), b = _mm_unpacklo_epi8(g2, g3);
+  rows[0] = _mm_unpacklo_epi16(a, b);
+  rows[1] = _mm_unpackhi_epi16(a, b);
+  if constexpr (H > 8) {
+    const __m128i c = _mm_unpackhi_epi8(g0, g1), d = _mm_unpackhi_epi8(g2, g3);
+    rows[2] = _mm_unpacklo_epi16(c, d);
+    rows[3] = _mm_unpackhi_epi16(c, d);
+  }
+}
+
+GLIFOZA_TARGET("avx2") GLIFOZA_INLINE __m256i FourRow(const Colours32& c, __m256i four, int j) {
+  const __m256i spread = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpreadFours[j]));
+  const __m256i set =
+      _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(four, spread), c.bits), c.bits);
+  return _mm256_blendv_epi8(c.background, c.foreground, set);
+}
+
+template <int H>
+GLIFOZA_TARGET("avx2")
+void DrawAvx2(const CellRun& run) {
+  const Colours32 colours = {_mm256_set1_epi64x(kBitMasks),
+                             _mm256_set1_epi8(static_cast<char>(run.background)),
+                             _mm256_set1_epi8(static_cast<char>(run.foreground))};
+  const std::size_t pitch = run.pitch;
+
+  std::uint8_t* cell = run.pixels;
+  const int n = run.count;
+  int i = 0;
+  // Eight cells at a time fill whole 64-byte lines of pixels where the framebuffer is aligned.
+  for (; i + 8 <= n; i += 8, cell += 64) {
+    __m128i rows[4], next[4];
+    TransposeFour<H>(run.glyphRows, run.codes + i, rows);
+    TransposeFour<H>(run.glyphRows, run.codes + i + 4, next);
+    std::uint8_t* line = cell;
+#pragma GCC unroll 16
+    for (int r = 0; r < H; ++r, line += pitch) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(line),
+                          FourRow(colours, _mm256_broadcastsi128_si256(rows[r / 4]), r % 4));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + 32),
+                          FourRow(colours, _mm256_broadcastsi128_si256(next[r / 4]), r % 4));
+    }
+  }
+  for (; i + 4 <= n; i += 4, cell += 32) {
+    __m128i rows[4];
+    TransposeFour<H>(run.glyphRows, run.codes + i, rows);
+    std::uint8_t* line = cell;
+#pragma GCC unroll 16
+    for (int r = 0; r < H; ++r, line += pitch)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(line),
+                          FourRow(colours, _mm256_broadcastsi128_si256(rows[r / 4]), r % 4));
+  }
+  const int left = n - i;
+  if (left == 0) return;
+  // One to three cells left: the missing ones repeat the first and are not stored.
+  const std::uint8_t codes[4] = {run.codes[i], run.codes[i + (left > 1)],
+                                 run.codes[i + 2 * (left > 2)], run.codes[i]};
+  __m128i rows[4];
+  TransposeFour<H>(run.glyphRows, codes, rows);
+  std::uint8_t* line = cell;
+  for (int r = 0; r < H; ++r, line += pitch) {
+    const __m256i pixels = FourRow(colours, _mm256_broadcastsi128_si256(rows[r / 4]), r % 4);
+    const __m128i low = _mm256_castsi256_si128(pixels);
+    if (left == 1) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(line), low);
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line), low);
+      if (left == 3)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(line + 16),
+                         _mm256_extracti128_si256(pixels, 1));
+    }
+  }
+}
+
+#endif
+
+using DrawForm = void (*)(const CellRun&);
+
+DrawForm FormFor(PixelPath path, int height) {
+  const int h = height == 8 ? 0 : height == 14 ? 1 : 2;
+  static constexpr DrawForm kScalar[3] = {DrawScalar<8>, DrawScalar<14>, DrawScalar<16>};
+#if GLIFOZA_X86_VECTORS
+  static constexpr DrawForm kSsse3[3] = {DrawSsse3<8>, DrawSsse3<14>, DrawSsse3<16>};
+  static constexpr DrawForm kAvx2[3] = {DrawAvx2<8>, DrawAvx2<14>, DrawAvx2<16>};
+  if (path == PixelPath::Avx2) return kAvx2[h];
+  if (path == PixelPath::Ssse3) return kSsse3[h];
+#else
+  (void)path;
+#endif
+  return kScalar[h];
+}
+
+}  // namespace
+
+void ExpandRowBytes(std::uint8_t foreground, std::uint8_t background, std::uint64_t* expanded) {
+  for (int g = 0; g < 256; ++g) {
+    std::uint8_t pixels[8];
+    for (int k = 0; k < 8; ++k) pixels[k] = (g >> k) & 1 ? foreground : background;
+    std::memcpy(&expanded[g], pixels, 8);
+  }
+}
+
+void DrawCellRun(const CellRun& run) { FormFor(ActivePixelPath(), run.height)(run); }
+
+void DrawCellRunWith(PixelPath path, const CellRun& run) { FormFor(path, run.height)(run); }

@@ -1,0 +1,31 @@
+// Drawing a run of text cells into a framebuffer of one byte per pixel: every pixel of each
+// cell in the foreground where its glyph row has the bit set (bit 0 is the leftmost pixel), in
+// the background elsewhere. The vector paths expand the glyph bits in registers, four cells (32
+// pixels) or two cells (16 pixels) to one store per pixel row; the plain path stores one looked-up
+// row of 8 pixels at a time. All paths give the same pixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "screen/pixel_path.h"
+
+struct CellRun {
+  std::uint8_t* pixels;           // the top-left pixel of the first cell
+  std::size_t pitch;              // bytes from one pixel line to the next
+  const std::uint8_t* glyphRows;  // 256 glyphs of `height` row bytes each, side by side
+  int height;                     // 8, 14 or 16 rows
+  const std::uint8_t* codes;      // one glyph code per cell
+  int count;                      // cells, side by side from `pixels` on
+  std::uint8_t foreground, background;
+  // For the plain path: each row byte expanded into 8 pixels of foreground and background.
+  const std::uint64_t* expandedRows;
+};
+
+// Fills the 256 expanded rows for the two colours.
+void ExpandRowBytes(std::uint8_t foreground, std::uint8_t background, std::uint64_t* expanded);
+
+// Draws the run with the active path.
+void DrawCellRun(const CellRun& run);
+// Draws the run with the given path; it must be supported.
+void DrawCellRunWith(PixelPath path, const CellRun& run);

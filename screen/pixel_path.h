@@ -1,0 +1,29 @@
+// Which form of the pixel loops runs: the plain one, or the 16-byte (SSSE3) or 32-byte (AVX2)
+// vector forms where the processor has them. The choice is made once, at the first use, from the
+// processor's features; the environment variable GLIFOZA_SIMD (scalar, ssse3 or avx2) narrows it,
+// so tests can run each fallback on any machine.
+#pragma once
+
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+#define GLIFOZA_X86_VECTORS 1
+#define GLIFOZA_TARGET(features) __attribute__((target(features)))
+// Helpers shared by the vector forms are always inlined, so each is compiled with its caller's
+// features.
+#define GLIFOZA_INLINE __attribute__((always_inline)) inline
+#else
+#define GLIFOZA_X86_VECTORS 0
+#endif
+
+enum class PixelPath { Scalar, Ssse3, Avx2 };
+inline constexpr PixelPath AllPixelPaths[] = {PixelPath::Scalar, PixelPath::Ssse3, PixelPath::Avx2};
+
+// Whether this processor (and this build) can run the path; Scalar always.
+bool PixelPathSupported(PixelPath path);
+// The path the drawing and conversion use now.
+PixelPath ActivePixelPath();
+// Uses the path from now on; a path the processor lacks is refused (false, nothing changes).
+bool UsePixelPath(PixelPath path);
+// The best path allowed by the processor and GLIFOZA_SIMD, as chosen at start.
+PixelPath DefaultPixelPath();
+// "scalar", "ssse3" or "avx2".
+const char* PixelPathName(PixelPath path);

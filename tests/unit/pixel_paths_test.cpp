@@ -1,0 +1,208 @@
+// The vector forms of cell drawing and pixel conversion against the plain loops: every path this
+// processor supports must give the same pixels for every cell height, both kinds of colour
+// values, every start column and run length of an 80-column row, and must not touch a pixel
+// beside the run. GLIFOZA_SIMD narrows the path chosen at start (ctest runs this file once per
+// value).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "screen/cell_blit.h"
+#include "screen/graphics_screen.h"
+#include "screen/pixel_convert.h"
+#include "screen/pixel_path.h"
+#include "support/graphics_fixture.h"
+
+namespace {
+
+std::vector<PixelPath> SupportedPaths() {
+  std::vector<PixelPath> paths;
+  for (PixelPath p : AllPixelPaths)
+    if (PixelPathSupported(p)) paths.push_back(p);
+  return paths;
+}
+
+// Glyph rows where every code and row differs, and both the first and the last glyph are busy.
+std::vector<std::uint8_t> GlyphRows(int height, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::uint8_t> rows(256 * height);
+  for (auto& b : rows) b = static_cast<std::uint8_t>(random());
+  return rows;
+}
+
+constexpr int kColumns = 80, kGuard = 64;
+constexpr std::uint8_t kUntouched = 0xA5;
+
+// A framebuffer of one text row, with a margin on every side that must stay untouched.
+struct RowPicture {
+  int height;
+  std::size_t pitch = kColumns * 8 + 2 * kGuard;
+  std::vector<std::uint8_t> pixels;
+  explicit RowPicture(int h) : height(h), pixels(pitch * (h + 2), kUntouched) {}
+  std::uint8_t* Cell(int column) { return pixels.data() + pitch + kGuard + column * 8; }
+};
+
+struct Colours {
+  const char* name;
+  std::uint8_t foreground, background;
+};
+// The 16-colour screens draw 15 on 0; a 256-colour screen may draw any value on any other, and a
+// foreground equal to the background must give a plain cell.
+constexpr Colours kColourCases[] = {
+    {"16 colours", 15, 0}, {"256 colours", 200, 37}, {"high bits", 0x80, 0x7F}, {"same", 9, 9}};
+
+void Draw(PixelPath path, RowPicture& picture, const std::vector<std::uint8_t>& glyphs,
+          const std::uint8_t* codes, int column, int count, const Colours& colours) {
+  std::uint64_t expanded[256];
+  ExpandRowBytes(colours.foreground, colours.background, expanded);
+  DrawCellRunWith(path, {picture.Cell(column), picture.pitch, glyphs.data(), picture.height, codes,
+                         count, colours.foreground, colours.background, expanded});
+}
+
+TEST(CellBlit, PlainPathDrawsEachBitInTheForegroundLeftmostFirst) {
+  const int heights[] = {8, 14, 16};
+  for (int h : heights) {
+    const std::vector<std::uint8_t> glyphs = GlyphRows(h, 1);
+    std::uint8_t codes[kColumns];
+    for (int i = 0; i < kColumns; ++i) codes[i] = static_cast<std::uint8_t>(255 - 3 * i);
+    RowPicture picture(h);
+    Draw(PixelPath::Scalar, picture, glyphs, codes, 0, kColumns, kColourCases[1]);
+    for (int i = 0; i < kColumns; ++i)
+      for (int r = 0; r < h; ++r)
+        for (int k = 0; k < 8; ++k) {
+          const bool set = (glyphs[codes[i] * h + r] >> k) & 1;
+          ASSERT_EQ(picture.Cell(i)[r * picture.pitch + k], set ? 200 : 37)
+              << "height " << h << " cell " << i << " row " << r << " pixel " << k;
+        }
+  }
+}
+
+TEST(CellBlit, EveryPathMatchesThePlainPathForEveryColumnAndRunLength) {
+  const int heights[] = {8, 14, 16};
+  std::mt19937 random(7);
+  for (PixelPath path : SupportedPaths()) {
+    if (path == PixelPath::Scalar) continue;
+    for (int h : heights) {
+      const std::vector<std::uint8_t> glyphs = GlyphRows(h, h);
+      for (const Colours& colours : kColourCases) {
+        for (int column = 0; column < kColumns; ++column) {
+          for (int count = 1; column + count <= kColumns; ++count) {
+            std::uint8_t codes[kColumns];
+            for (int i = 0; i < count; ++i) codes[i] = static_cast<std::uint8_t>(random());
+            codes[count - 1] = 255;  // the last glyph of the table, at the end of the run
+            RowPicture want(h), got(h);
+            Draw(PixelPath::Scalar, want, glyphs, codes, column, count, colours);
+            Draw(path, got, glyphs, codes, column, count, colours);
+            ASSERT_EQ(got.pixels, want.pixels)
+                << PixelPathName(path) << ", height " << h << ", " << colours.name << ", column "
+                << column << ", " << count << " cells";
+          }
+        }
+      }
+    }
+  }
+}
+
+// Random tables and pictures of every length up to a few vectors, at every alignment of source
+// and destination.
+TEST(PixelConvert, EveryPathMatchesThePlainLookUp) {
+  std::mt19937 random(11);
+  std::uint32_t table[256];
+  for (auto& entry : table) entry = static_cast<std::uint32_t>(random());
+  struct Source {
+    const char* name;
+    int below;  // indices drawn from 0 to below - 1
+  };
+  const Source sources[] = {{"16 colours", 16}, {"256 colours", 256}, {"mostly 16", 17}};
+  for (PixelPath path : SupportedPaths()) {
+    for (const Source& source : sources) {
+      for (int offset = 0; offset < 8; ++offset) {
+        for (int n = 0; n <= 140; ++n) {
+          std::vector<std::uint8_t> from(n + offset);
+          for (auto& b : from) b = static_cast<std::uint8_t>(random() % source.below);
+          std::vector<std::uint32_t> want(n + offset + 2, 0xDEADBEEF), got = want;
+          for (int i = 0; i < n; ++i) want[offset + i] = table[from[offset + i]];
+          ConvertIndexedPixelsWith(path, got.data() + offset, from.data() + offset, n, table);
+          ASSERT_EQ(got, want) << PixelPathName(path) << ", " << source.name << ", offset "
+                               << offset << ", " << n << " pixels";
+        }
+      }
+    }
+  }
+}
+
+TEST(PixelConvert, AWholeLineOfTheSixteenColourPaletteKeepsEveryByte) {
+  std::uint32_t table[256] = {};
+  for (int i = 0; i < 16; ++i) table[i] = 0xFF000000u | 0x00010203u * (i + 1) | (i << 28);
+  std::vector<std::uint8_t> line(640);
+  for (int x = 0; x < 640; ++x) line[x] = static_cast<std::uint8_t>(x % 16);
+  for (PixelPath path : SupportedPaths()) {
+    std::vector<std::uint32_t> out(640);
+    ConvertIndexedPixelsWith(path, out.data(), line.data(), 640, table);
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(out[x], table[x % 16]) << PixelPathName(path) << x;
+  }
+}
+
+// GLIFOZA_SIMD caps the path chosen at start at what the processor has.
+TEST(PixelPathChoice, EnvironmentNarrowsTheChoice) {
+  const char* asked = std::getenv("GLIFOZA_SIMD");
+  PixelPath best = PixelPath::Scalar;
+  for (PixelPath p : AllPixelPaths)
+    if (PixelPathSupported(p)) best = p;
+  PixelPath want = best;
+  if (asked) {
+    for (PixelPath p : AllPixelPaths)
+      if (std::string(asked) == PixelPathName(p) && p < best) want = p;
+  }
+  EXPECT_EQ(DefaultPixelPath(), want) << (asked ? asked : "(not set)");
+  EXPECT_EQ(ActivePixelPath(), want);
+  EXPECT_TRUE(PixelPathSupported(PixelPath::Scalar));
+}
+
+TEST(PixelPathChoice, AnUnsupportedPathIsRefusedAndChangesNothing) {
+  const PixelPath before = ActivePixelPath();
+  for (PixelPath p : AllPixelPaths) {
+    if (PixelPathSupported(p)) continue;
+    EXPECT_FALSE(UsePixelPath(p));
+    EXPECT_EQ(ActivePixelPath(), before);
+  }
+  EXPECT_TRUE(UsePixelPath(PixelPath::Scalar));
+  EXPECT_EQ(ActivePixelPath(), PixelPath::Scalar);
+  UsePixelPath(before);
+}
+
+// The whole screen drawn through each path: the demonstration's chart and a screen full of
+// every code, in both modes, give the picture of the plain path.
+class PixelPathScreens : public GraphicsTest {
+ protected:
+  std::vector<std::uint8_t> DrawScreen(PixelPath path, int mode) {
+    EXPECT_TRUE(UsePixelPath(path));
+    EXPECT_EQ(SetScreenMode(mode, 8, 0, 0, 0), 0);
+    FillGlyphPatterns();
+    std::string text;
+    for (int i = 0; i < 80 * 24; ++i) text += static_cast<char>(14 + (i * 7) % 242);
+    Print(text);
+    Print("\r\nshort\tline\b\b!\r\n");
+    for (int code = 0; code < 256; ++code) Print(std::string(1, static_cast<char>(code)) + "  ");
+    GraphicsScreen& s = Screen();
+    const std::uint8_t* p = PagePixels(&s, 0);
+    return std::vector<std::uint8_t>(p, p + s.height * s.pitch);
+  }
+};
+
+TEST_F(PixelPathScreens, EveryPathDrawsTheSameScreens) {
+  const PixelPath before = ActivePixelPath();
+  const int modes[] = {9, 18, 13};
+  for (int mode : modes) {
+    const std::vector<std::uint8_t> want = DrawScreen(PixelPath::Scalar, mode);
+    for (PixelPath path : SupportedPaths())
+      EXPECT_EQ(DrawScreen(path, mode), want) << PixelPathName(path) << ", mode " << mode;
+  }
+  UsePixelPath(before);
+}
+
+}  // namespace
