@@ -7,31 +7,23 @@
 # while it waits 5 s in the window.
 # Usage: bench/key_latency.sh path/to/glifoza [RUNS]
 set -euo pipefail
-binary=$(realpath "$1")
+bin=$(realpath "$1")
 runs=${2:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tests/e2e/lib/window.sh"
+source "$root/tests/e2e/lib/e2e.sh"
 x11="$root/tests/e2e/lib/x11.py"
-
-WORK=$(mktemp -d)
-cleanup() {
-  [ -n "${PROGRAM_PID:-}" ] && kill "$PROGRAM_PID" 2>/dev/null || true
-  stop_wm
-  stop_xvfb
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
 start_xvfb
 start_wm
 
 # The program up to screen 3, with the window focused; sets id.
 up_to_screen_3() {
-  start_program "$binary"
+  start_program
+  console_wait_screen1
   console_key
-  id=$(wait_window 640 350)
-  window_keys "$id" space
-  id=$(wait_window 640 480)
-  sleep 0.5  # the chart drawn, the wait begun
+  wait_window_screen 2
+  window_keys "$WINDOW" space
+  wait_window_screen 3  # the chart drawn, the wait begun
+  id=$WINDOW
   timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null || true
 }
 

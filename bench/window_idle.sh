@@ -4,8 +4,7 @@
 set -euo pipefail
 build=$(dirname "$(realpath "$1")")
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tests/e2e/lib/window.sh"
-trap stop_xvfb EXIT
+source "$root/tests/e2e/lib/e2e.sh"
 start_xvfb
 env -u SDL_VIDEODRIVER "$build/bench/graphics_bench" --benchmark_filter=WindowThreadStillPicture \
   --benchmark_counters_tabular=true

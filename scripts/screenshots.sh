@@ -5,23 +5,15 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
-binary=$build/glifoza
-source "$root/tests/e2e/lib/window.sh"
+bin=$build/glifoza
+source "$root/tests/e2e/lib/e2e.sh"
 
-WORK=$(mktemp -d)
-cleanup() {
-  [ -n "${PROGRAM_PID:-}" ] && kill "$PROGRAM_PID" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-tool=$(expected_picture_tool "$binary")
-for screen in 2 3 4; do "$tool" "$screen" >"$WORK/expected-$screen.ppm"; done
+make_expected_pictures
 mkdir -p "$root/docs"
 
 start_xvfb
-start_program "$binary"
+start_program
+console_wait_screen1
 console_key
 id=$(wait_window 640 350)
 wait_picture "$id" "$WORK/expected-2.ppm" "$root/docs/screen-2.png" 14
@@ -31,6 +23,7 @@ wait_picture "$id" "$WORK/expected-3.ppm" "$root/docs/screen-3.png" 16
 window_key "$id"
 wait_picture "$id" "$WORK/expected-4.ppm" "$root/docs/screen-4.png" 16
 window_key "$id"
-wait "$PROGRAM_PID" || true
+wait_program_end || true
+program_status >/dev/null
 PROGRAM_PID=
 echo "saved docs/screen-2.png, docs/screen-3.png, docs/screen-4.png"

@@ -2,8 +2,8 @@
 # Random bytes and broken escape sequences typed at the terminal neither crash nor hang the
 # program: it goes on taking keys and ends with 0, the terminal given back.
 set -u
-bin=$1
-source "$(dirname "$0")/lib/keys_tmux.sh"
+bin=$(realpath "$1")
+source "$(dirname "$0")/lib/e2e.sh"
 
 # Bytes the terminal itself acts on (interrupt, quit, stop, flow control) are left out.
 random_hex() {
@@ -11,19 +11,15 @@ random_hex() {
 }
 
 for round in 1 2 3; do
-  start_run "random$round"
-  wait_until chart_shown 100 || fail "no chart"
+  term_start "random$round"
+  term_wait_screen 1 || fail "no chart"
   # shellcheck disable=SC2046
-  tm send-keys -H $(random_hex 400)
-  tm send-keys -l $'\e[1;' $'\e[' $'\eO' $'\e[[' $'\e[99;99;99;99;99;99~' $'\xd1' $'\e\e\e'
-  tm send-keys -H $(random_hex 200)
-  for ((i = 0; i < 20; i++)); do
-    finished && break
-    tm send-keys x
-    sleep 0.3
-  done
-  wait_until finished 50 || fail "round $round: the program hangs"
-  [ "$(status)" = 0 ] || fail "round $round: exit status $(status)"
+  term_hex $(random_hex 400)
+  term_press -l $'\e[1;' $'\e[' $'\eO' $'\e[[' $'\e[99;99;99;99;99;99~' $'\xd1' $'\e\e\e'
+  # shellcheck disable=SC2046
+  term_hex $(random_hex 200)
+  term_press_until_end x || fail "round $round: the program hangs"
+  [ "$(term_status)" = 0 ] || fail "round $round: exit status $(term_status)"
   expect_terminal_restored
 done
 echo ok

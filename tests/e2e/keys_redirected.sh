@@ -2,14 +2,10 @@
 # Standard input that is no terminal: each byte is a key, and at its end every wait ends, so the
 # program runs through by itself and never hangs.
 set -u
-bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bin=$(realpath "$1")
+source "$(dirname "$0")/lib/e2e.sh"
+work=$WORK
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$bin" "$@"; }
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 run </dev/null >"$work/out"
 s=$?
@@ -35,7 +31,9 @@ sleep 30 >"$work/fifo" &
 writer=$!
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" <"$work/fifo" >"$work/out" &
 program=$!
-sleep 1
+first_screen_out() { [ "$(stat -c %s "$work/out")" -ge 817 ] || ! kill -0 $program 2>/dev/null; }
+wait_until 30 first_screen_out || fail "the first screen was not printed"
+sleep 0.5
 kill -0 $program 2>/dev/null || fail "the program did not wait for a key from an open pipe"
 kill -TERM $program
 wait $program

@@ -2,12 +2,11 @@
 # The Debian package: it declares what glifoza needs at run time, holds the program in
 # /usr/bin, and the program it holds runs (here unpacked into a scratch folder, with no display).
 set -uo pipefail
-bin=$1
+bin=$(realpath "$1")
 here=$(dirname "$0")
 build=$(dirname "$(realpath "$bin")")
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/lib/e2e.sh"
+dir=$WORK
 
 (cd "$build" && cpack -G DEB -B "$dir/package" >"$dir/cpack.log" 2>&1) || { cat "$dir/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$dir"/package/glifoza_*.deb 2>/dev/null | head -n 1)

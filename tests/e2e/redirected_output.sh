@@ -3,11 +3,10 @@
 # the file holds exactly the printed bytes (no control code acted on, nothing added), and a full
 # disk, a closed output, a closed input or a pipe closed early change nothing but what is written.
 set -uo pipefail
-bin=$1
+bin=$(realpath "$1")
 here=$(dirname "$0")
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/lib/e2e.sh"
+dir=$WORK
 run() { env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$@"; }
 
 run "$bin" </dev/null >"$dir/out" 2>"$dir/err"; rc=$?

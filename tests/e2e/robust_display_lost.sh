@@ -4,20 +4,18 @@
 # run with status 0, and the terminal shows no library complaint and gets its settings back.
 # Once with the 640x350 window, once with the 640x480 one.
 set -u
-bin=$1
-source "$(dirname "$0")/lib/robust.sh"
+bin=$(realpath "$1")
+source "$(dirname "$0")/lib/e2e.sh"
 
 for window in 350 480; do
   start_xvfb || fail "no X server"
-  start_sized_run "lost-$window" 80 25 DISPLAY="$DISPLAY"
-  wait_until chart_shown 100 || fail "no chart"
-  tm send-keys x
-  id=$(wait_window 640 350) || fail "no 640x350 window"
+  term_start "lost-$window" DISPLAY="$DISPLAY"
+  term_key_on 1 x
+  wait_window_screen 2 || fail "no 640x350 window showing screen 2"
   if [ "$window" = 480 ]; then
-    window_key "$id"
-    wait_window 640 480 >/dev/null || fail "no 640x480 window"
+    window_key "$WINDOW"
+    wait_window_screen 3 || fail "no 640x480 window showing screen 3"
   fi
-  sleep 0.3
   kill -KILL "$XVFB_PID"
   wait "$XVFB_PID" 2>/dev/null
   XVFB_PID=
@@ -25,12 +23,12 @@ for window in 350 480; do
   # Screen 3's lost: screen 4 went to the lost window and its wait ends by itself.
   want=$([ "$window" = 350 ] && echo 2 || echo 0)
   for ((i = 1; i <= want; i++)); do
-    wait_until "[ \"\$(prompts)\" -ge $i ]" 50 || fail "screen $((i + 2)) did not come to the terminal"
+    term_wait_prompts $i || fail "screen $((i + 2)) did not come to the terminal"
     expect_still_waiting 0.3
-    tm send-keys y
+    term_press y
   done
-  wait_until finished 50 || fail "the program still runs after its display went (640x$window)"
-  [ "$(status)" = 0 ] || fail "status $(status) after the display went (640x$window)"
+  term_wait_end || fail "the program still runs after its display went (640x$window)"
+  [ "$(term_status)" = 0 ] || fail "status $(term_status) after the display went (640x$window)"
   expect_terminal_restored
   expect_no_process_left
   expect_no_garbage

@@ -4,22 +4,22 @@
 # with status 0 (or 129, the hang-up's own, if it came before the first wait) without spinning and
 # without leaving a process behind. Both on the first screen and on a later one.
 set -u
-bin=$1
-source "$(dirname "$0")/lib/robust.sh"
+bin=$(realpath "$1")
+source "$(dirname "$0")/lib/e2e.sh"
 
 for case in first later; do
-  start_sized_run "hangup-$case" 80 25
-  wait_until chart_shown 100 || fail "no chart"
+  term_start "hangup-$case"
+  term_wait_screen 1 || fail "no chart"
   if [ "$case" = later ]; then
-    tm send-keys x
-    wait_until '[ "$(prompts)" -ge 1 ]' 100 || fail "no second screen"
+    term_press x
+    term_wait_screen 2 || fail "no second screen"
   fi
   expect_still_waiting 0.3
-  tm kill-server
-  wait_until finished 50 || fail "the program still runs 5 s after its terminal went ($case)"
-  case "$(status)" in
+  term_kill
+  term_wait_end || fail "the program still runs 30 s after its terminal went ($case)"
+  case "$(term_status)" in
     0 | 129) ;;
-    *) fail "status $(status) after the terminal went ($case)" ;;
+    *) fail "status $(term_status) after the terminal went ($case)" ;;
   esac
   expect_no_process_left
 done

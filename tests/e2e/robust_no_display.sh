@@ -3,8 +3,8 @@
 # in the terminal, exactly as without a display, with status 0; nothing reaches standard error, so
 # nothing of a library's complaints lands in the charts.
 set -u
-bin=$1
-source "$(dirname "$0")/lib/robust.sh"
+bin=$(realpath "$1")
+source "$(dirname "$0")/lib/e2e.sh"
 
 display=$(absent_display) || fail "no free display number"
 reference=""
@@ -12,27 +12,29 @@ for case in unset absent empty; do
   settings=()
   [ "$case" = absent ] && settings=(DISPLAY="$display")
   [ "$case" = empty ] && settings=(DISPLAY=)
-  stderr_file="$work/stderr-$case"
-  start_sized_run "nodisplay-$case" 80 25 "${settings[@]}"
-  wait_until chart_shown 100 || fail "no chart ($case)"
+  stderr_file="$WORK/stderr-$case"
+  term_start "nodisplay-$case" --stderr "$stderr_file" "${settings[@]}"
+  screen=1
   for k in a Enter Space F10; do
+    term_wait_screen $screen || fail "screen $screen did not come ($case)"
     expect_still_waiting 0.3
-    tm send-keys "$k"
-    wait_until "[ \"\$(prompts)\" -ge 1 ] || finished" 50
+    term_press "$k"
+    screen=$((screen + 1))
   done
-  wait_until finished 100 || fail "four keys did not end the run ($case)"
-  [ "$(status)" = 0 ] || fail "status $(status) ($case)"
+  term_wait_end || fail "four keys did not end the run ($case)"
+  [ "$(term_status)" = 0 ] || fail "status $(term_status) ($case)"
   expect_terminal_restored
   expect_no_process_left
   [ -s "$stderr_file" ] && fail "standard error got: $(head -c 300 "$stderr_file") ($case)"
-  [ "$(prompts)" = 3 ] || fail "$(prompts) prompts in the terminal, not 3 ($case)"
+  [ "$(term_prompts)" = 3 ] || fail "$(term_prompts) prompts in the terminal, not 3 ($case)"
+  [ "$(pane | grep -c 'Нажмите')" = 3 ] || fail "the pane does not show 3 prompts ($case)"
   # Trailing blank rows and tmux's own last line depend on when the pane was captured.
   pane | grep -v "^Pane is dead" | sed 's/ *$//' | awk 'NF { for (; n > 0; n--) print ""; print; next } { n++ }' \
-    >"$work/pane-$case"
+    >"$WORK/pane-$case"
   if [ -z "$reference" ]; then
-    reference="$work/pane-$case"
+    reference="$WORK/pane-$case"
   else
-    diff "$reference" "$work/pane-$case" >&2 ||
+    diff "$reference" "$WORK/pane-$case" >&2 ||
       fail "the terminal shows otherwise than with DISPLAY unset ($case)"
   fi
 done

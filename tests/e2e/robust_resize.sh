@@ -3,32 +3,35 @@
 # a single cell, and back to wider than 80): no crash, no hang, every key still ends its wait,
 # nothing shows as a control byte, the status is 0 and the terminal's settings come back.
 set -u
-bin=$1
-source "$(dirname "$0")/lib/robust.sh"
+bin=$(realpath "$1")
+source "$(dirname "$0")/lib/e2e.sh"
 
 resizing() {
   local sizes=("80 25" "1 1" "17 3" "120 40" "2 30" "79 24" "48 10" "1 2" "200 60" "33 17")
   local i=0
   while :; do
     read -r x y <<<"${sizes[i++ % ${#sizes[@]}]}"
-    tm resize-window -x "$x" -y "$y" 2>/dev/null || return 0
+    term_resize "$x" "$y" 2>/dev/null || return 0
     sleep 0.01
   done
 }
 
 for round in 1 2 3; do
-  start_sized_run "resize-$round" 80 25
+  term_start "resize-$round"
   resizing &
   resizer=$!
+  e2e_on_exit "kill $resizer"
+  screen=1
   for k in a Enter Space F10; do
-    sleep 0.3
-    finished && { kill "$resizer"; fail "the run ended before key $k (round $round)"; }
-    tm send-keys "$k"
+    term_wait_screen $screen || fail "screen $screen did not come (round $round)"
+    term_finished && fail "the run ended before key $k (round $round)"
+    term_press "$k"
+    screen=$((screen + 1))
   done
-  wait_until finished 100 || { kill "$resizer"; fail "four keys did not end the run (round $round)"; }
+  term_wait_end || fail "four keys did not end the run (round $round)"
   kill "$resizer" 2>/dev/null
   wait "$resizer" 2>/dev/null
-  [ "$(status)" = 0 ] || fail "status $(status) after resizes (round $round)"
+  [ "$(term_status)" = 0 ] || fail "status $(term_status) after resizes (round $round)"
   expect_terminal_restored
   expect_no_garbage
   expect_no_process_left

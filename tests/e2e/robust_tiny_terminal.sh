@@ -2,19 +2,21 @@
 # A terminal 1 column wide and 2 rows high: the four screens still run in it without a crash or a
 # hang, every key still ends its wait, nothing shows as a control byte, the terminal comes back.
 set -u
-bin=$1
-source "$(dirname "$0")/lib/robust.sh"
+bin=$(realpath "$1")
+source "$(dirname "$0")/lib/e2e.sh"
 
-for size in "1 2" "1 1" "2 1" "3 2"; do
-  start_sized_run "tiny-${size/ /x}" $size
-  wait_until "pane | grep -q ." 50 || fail "nothing shown in a ${size/ /x} terminal"
+for size in 1x2 1x1 2x1 3x2; do
+  term_start "tiny-$size" --size $size
+  wait_until 30 eval "pane | grep -q ." || fail "nothing shown in a $size terminal"
+  screen=1
   for k in a Enter Space F10; do
+    term_wait_screen $screen || fail "screen $screen did not come in a $size terminal"
     expect_still_waiting 0.3
-    tm send-keys "$k"
-    sleep 0.2
+    term_press "$k"
+    screen=$((screen + 1))
   done
-  wait_until finished 100 || fail "four keys did not end the run in a ${size/ /x} terminal"
-  [ "$(status)" = 0 ] || fail "status $(status) in a ${size/ /x} terminal"
+  term_wait_end || fail "four keys did not end the run in a $size terminal"
+  [ "$(term_status)" = 0 ] || fail "status $(term_status) in a $size terminal"
   expect_terminal_restored
   expect_no_garbage
   expect_no_process_left

@@ -3,46 +3,29 @@
 # waits and no more, also when the second comes while the next screen is set up; the close box
 # ends the last wait with status 0. A key held down runs through the remaining screens by its
 # auto-repeat, and the program ends with status 0.
-set -euo pipefail
-binary=$(realpath "$1")
-here=$(dirname "$(realpath "$0")")
-source "$here/lib/window.sh"
+set -uo pipefail
+bin=$(realpath "$1")
+source "$(dirname "$0")/lib/e2e.sh"
 
-WORK=$(mktemp -d)
-cleanup() {
-  stop_tmux
-  stop_wm
-  stop_xvfb
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -d "$WORK/run" ] && { echo "--- pane:" >&2; pane_text >&2 || true; }
-  exit 1
-}
-
-tool=$(expected_picture_tool "$binary")
-for screen in 2 3 4; do "$tool" "$screen" >"$WORK/expected-$screen.ppm"; done
-
-start_xvfb
-start_wm
+make_expected_pictures
+start_xvfb || fail "no X server"
+start_wm || fail "no window manager"
 
 # Runs the program up to its 640x350 window showing screen 2; sets id to the window's id.
+runs=0
 up_to_screen_2() {
-  start_program_in_tmux "$binary"
-  for _ in $(seq 100); do pane_text | grep -q '■' && break; sleep 0.1; done
-  tmux_window send-keys -t 0 Space
-  id=$(wait_window 640 350) || fail "a key in the terminal opened no 640x350 window"
-  wait_picture "$id" "$WORK/expected-2.ppm" "$WORK/screen-2.png" 14 || fail "no screen 2"
+  runs=$((runs + 1))
+  term_start "quick-$runs" DISPLAY="$DISPLAY"
+  term_key_on 1 Space
+  wait_window_screen 2 || fail "a key in the terminal opened no 640x350 window showing screen 2"
+  id=$WINDOW
 }
 
 expect_end_with_status_0() {
-  wait_program_end || fail "$1 did not end the program"
-  [ "$(cat "$WORK/run/status")" = 0 ] || fail "exit status $(cat "$WORK/run/status"), not 0"
-  for _ in $(seq 20); do no_window_left && break; sleep 0.1; done
-  no_window_left || fail "a window is left after the end"
-  cmp -s "$WORK/run/before" "$WORK/run/after" || fail "terminal settings changed"
+  term_wait_end || fail "$1 did not end the program"
+  [ "$(term_status)" = 0 ] || fail "exit status $(term_status), not 0"
+  wait_no_window || fail "a window is left after the end"
+  expect_terminal_restored
 }
 
 # Two presses 150 ms apart, across the switch from the 640x350 window to the 640x480 one: the
@@ -62,8 +45,8 @@ echo "the close box ended the last wait: status 0, no window left"
 # Two presses 80 ms apart in the same window end the last two waits.
 up_to_screen_2
 window_keys "$id" space
-id=$(wait_window 640 480) || fail "a key opened no 640x480 window"
-wait_picture "$id" "$WORK/expected-3.ppm" "$WORK/screen-3.png" 16 || fail "no screen 3"
+wait_window_screen 3 || fail "a key opened no 640x480 window showing screen 3"
+id=$WINDOW
 window_keys "$id" --delay 80 Return Escape
 expect_end_with_status_0 "two keys 80 ms apart on screen 3"
 echo "two keys 80 ms apart ended screens 3 and 4: status 0"

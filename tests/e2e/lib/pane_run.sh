@@ -1,0 +1,17 @@
+# The shell of a test's tmux pane (see e2e.sh, term_start): RUN STDIN STDERR PROGRAM ARG...
+# Waits until the pane is recorded, prints what the test wants printed before the program, then
+# runs the program with the terminal's settings saved before and after it and its exit status.
+# STDIN and STDERR are files to redirect to, or "-" for the terminal.
+run=$1 stdin=$2 stderr=$3
+shift 3
+trap 'true' INT QUIT TERM HUP  # this shell outlives the program's signals
+ulimit -c 0
+while [ ! -e "$run/go" ]; do sleep 0.02; done
+cat "$run/before-text"
+stty -g >"$run/before"
+[ "$stdin" = - ] && stdin=/dev/stdin
+[ "$stderr" = - ] && stderr=/dev/stderr
+sh -c 'echo $$ >"$0/pid.tmp" && mv "$0/pid.tmp" "$0/pid" && exec "$@"' "$run" "$@" \
+  <"$stdin" 2>"$stderr"
+echo $? >"$run/status.tmp" && mv "$run/status.tmp" "$run/status"
+stty -g >"$run/after.tmp" && mv "$run/after.tmp" "$run/after"

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Picture comparisons of the window tests (binary PPM files).
+
+  pictures.py same SHOT EXPECTED CELL_HEIGHT
+      Every pixel as expected; otherwise prints the 8-pixel-wide cells that differ, status 1.
+  pictures.py scaled SHOT EXPECTED
+      SHOT is a full screen showing EXPECTED scaled to fit at 4:3, centred, the rest black.
+      Scalers round differently where one source pixel meets the next, so each screen pixel may
+      show the source pixel of a screen pixel beside it; anything else is a fault (a lost line,
+      a wrong colour, a stretched or shifted picture, a lit border).
+"""
+import sys
+
+
+def read_ppm(path):
+    data = open(path, 'rb').read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b'#':
+            pos = data.index(b'\n', pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    assert fields[0] == b'P6', 'not a binary PPM'
+    return int(fields[1]), int(fields[2]), data[pos + 1:]
+
+
+def same(shot_path, expected_path, cell_height):
+    sw, sh, shot = read_ppm(shot_path)
+    ew, eh, want = read_ppm(expected_path)
+    h = int(cell_height)
+    if (sw, sh) != (ew, eh):
+        print(f'screenshot is {sw}x{sh}, expected {ew}x{eh}')
+        return 1
+    bad = set()
+    for y in range(eh):
+        row = y * ew * 3
+        if shot[row:row + ew * 3] == want[row:row + ew * 3]:
+            continue
+        for x in range(ew):
+            p = row + x * 3
+            if shot[p:p + 3] != want[p:p + 3]:
+                bad.add((x // 8, y // h))
+    if bad:
+        cells = sorted(bad, key=lambda c: (c[1], c[0]))
+        print(f'{len(cells)} cells differ (column, row): {cells[:12]}')
+        return 1
+    return 0
+
+
+def scaled(shot_path, expected_path):
+    sw, sh, shot = read_ppm(shot_path)
+    ew, eh, want = read_ppm(expected_path)
+    if sw > sh * 4 / 3:
+        tw, th = round(sh * 4 / 3), sh
+    else:
+        tw, th = sw, round(sw * 3 / 4)
+    tx, ty = (sw - tw) // 2, (sh - th) // 2
+    black = b'\0\0\0'
+    lit_border, wrong, lit = 0, 0, 0
+    for y in range(sh):
+        for x in range(sw):
+            p = (y * sw + x) * 3
+            px = shot[p:p + 3]
+            if not (tx <= x < tx + tw and ty <= y < ty + th):
+                lit_border += px != black
+                continue
+            lit += px != black
+            sx, sy = (x - tx) * ew // tw, (y - ty) * eh // th
+            q = (sy * ew + sx) * 3
+            ok = want[q:q + 3] == px
+            for yy in () if ok else {(y - ty + d) * eh // th for d in (-1, 0, 1)}:
+                for xx in {(x - tx + d) * ew // tw for d in (-1, 0, 1)}:
+                    if 0 <= xx < ew and 0 <= yy < eh:
+                        q = (yy * ew + xx) * 3
+                        ok = ok or want[q:q + 3] == px
+            wrong += not ok
+    if lit_border or wrong or not lit:
+        print(f'{sw}x{sh} screen, picture {tw}x{th} at {tx},{ty}: {lit_border} lit border pixels, '
+              f'{wrong} picture pixels unlike the scaled picture, {lit} lit')
+        return 1
+    return 0
+
+
+if __name__ == '__main__':
+    if len(sys.argv) == 5 and sys.argv[1] == 'same':
+        sys.exit(same(*sys.argv[2:]))
+    if len(sys.argv) == 4 and sys.argv[1] == 'scaled':
+        sys.exit(scaled(*sys.argv[2:]))
+    sys.exit(__doc__)
