@@ -2,11 +2,10 @@
 # --help and --version answer on standard output and end with status 0 before any screen is
 # shown; a failed write of the answer is status 1; any other argument changes nothing.
 set -uo pipefail
-bin=$1
+bin=$(realpath "$1")
 here=$(dirname "$0")
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/lib/e2e.sh"
+dir=$WORK
 run() { env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$@"; }
 
 # argument list | what the first line of the answer must match
