@@ -4,10 +4,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libpng-dev
+  libsdl2-dev libpng-dev zlib1g-dev xfonts-utils
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick x11-utils openbox python3
   tmux libtcod-dev clang clang-format libclang-rt-14-dev git
+  kbd fontconfig python3-freetype python3-fonttools xterm lintian dpkg-dev fakeroot
 )
 
 missing=()
