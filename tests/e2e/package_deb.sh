@@ -16,7 +16,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libsdl2-2.0-0 libc6 libstdc++6; do
   [[ $depends == *"$needed"* ]] || fail "the package does not declare $needed: $depends"
 done
-dpkg-deb -c "$deb" | grep -q '\./usr/bin/glifoza$' || fail "the package holds no /usr/bin/glifoza"
+dpkg-deb -c "$deb" >"$dir/contents" && grep -q '\./usr/bin/glifoza$' "$dir/contents" || fail "the package holds no /usr/bin/glifoza"
 
 dpkg-deb -x "$deb" "$dir/root"
 env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$dir/root/usr/bin/glifoza" </dev/null >"$dir/out" ||
