@@ -67,33 +67,55 @@ constexpr int EncodeUtf8(char32_t c, char* out) {
   return 4;
 }
 
+// One character decoded from the front of UTF-8 bytes.
+struct Utf8Character {
+  char32_t character;  // U+FFFD for bytes that are no character
+  int length;          // the bytes it takes: at least 1
+  bool cutShort;       // the bytes end inside the character: more of them may complete it
+};
+
+// Decodes the character at the front of length bytes (at least 1). Only the shortest form of a
+// code point up to U+10FFFF, and no surrogate, is a character. A byte that can start none is
+// U+FFFD of one byte; a character broken off by a byte that cannot go on with it is U+FFFD of the
+// bytes before the break, so the byte that broke it starts the next character.
+template <typename Byte>
+constexpr Utf8Character DecodeUtf8(const Byte* bytes, int length) {
+  const auto b = [bytes](int i) { return static_cast<std::uint8_t>(bytes[i]); };
+  const std::uint8_t lead = b(0);
+  if (lead < 0x80) return {lead, 1, false};
+  const int size = lead >= 0xC2 && lead <= 0xDF   ? 2
+                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                  : 0;
+  if (size == 0) return {U'\uFFFD', 1, false};
+  // The second byte's range keeps out overlong forms, surrogates and what lies past U+10FFFF.
+  const std::uint8_t low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  const std::uint8_t high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  char32_t c = lead & (0x7F >> size);
+  for (int i = 1; i < size; ++i) {
+    if (i == length) return {U'\uFFFD', i, true};
+    const std::uint8_t next = b(i);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return {U'\uFFFD', i, false};
+    c = (c << 6) | (next & 0x3F);
+  }
+  return {c, size, false};
+}
+
 // A text written in the source as UTF-8 and stored as code page 866 bytes; N is the literal's
-// size, so the result has room for every character. Length() is the text's length in bytes.
+// size, so the result has room for every character. length is the text's length in bytes.
 template <std::size_t N>
 struct Cp866Text {
   std::array<std::uint8_t, N> bytes{};
   int length = 0;
 
   constexpr Cp866Text(const char8_t (&utf8)[N]) {
-    std::size_t i = 0;
-    while (i + 1 < N) {
-      char32_t c = utf8[i];
-      int extra = 0;
-      if (c >= 0xF0) {
-        c &= 0x07;
-        extra = 3;
-      } else if (c >= 0xE0) {
-        c &= 0x0F;
-        extra = 2;
-      } else if (c >= 0xC0) {
-        c &= 0x1F;
-        extra = 1;
-      }
-      ++i;
-      for (int k = 0; k < extra; ++k) c = (c << 6) | (utf8[i++] & 0x3F);
-      const int code = CodePage866Code(c);
+    int i = 0;
+    while (i + 1 < static_cast<int>(N)) {
+      const Utf8Character c = DecodeUtf8(utf8 + i, static_cast<int>(N) - 1 - i);
+      const int code = CodePage866Code(c.character);  // U+FFFD is none of its characters
       if (code < 0) throw "text holds a character that code page 866 lacks";
       bytes[length++] = static_cast<std::uint8_t>(code);
+      i += c.length;
     }
   }
   constexpr const std::uint8_t* data() const { return bytes.data(); }

@@ -1,5 +1,6 @@
 // The terminal's keys: printable ASCII, UTF-8 characters, control bytes, and the CSI and SS3
-// sequences of the xterm and VT220 families. Esc followed by a key is that key with Alt.
+// sequences of the common terminal families, as PcKeys lists them for each key. Esc followed by
+// a key is that key with Alt.
 #include "platform/terminal_keys.h"
 
 #include <cstring>
@@ -18,41 +19,53 @@ ConsoleKeyEvent KeyEvent(int character, int scanCode, int virtualKey, std::uint3
   return ConsoleKeyEvent{true, 1, character, scanCode, virtualKey, modifiers};
 }
 
-// A sequence the parser does not know is still a key press; it counts as the Esc that began it.
-ConsoleKeyEvent UnknownKey() { return KeyEvent(27, ScanCodeEscape, VirtualKeyEscape, 0); }
+std::uint32_t ExtendedBit(const PcKey& key) { return key.extended ? EnhancedKeyModifier : 0; }
 
-// The key of one ASCII byte (not Esc's sequences).
+// A key that a sequence names: the editing key for a keypad key (a terminal sends those with
+// Num Lock off), typing nothing but its control character (Tab's back tab).
+ConsoleKeyEvent SequenceKey(const PcKey& key, std::uint32_t modifiers) {
+  const int virtualKey =
+      key.virtualKeyWithoutNumLock != 0 ? key.virtualKeyWithoutNumLock : key.virtualKey;
+  const int character = key.character < ' ' ? key.character : 0;
+  return KeyEvent(character, key.scanCode, virtualKey, modifiers | ExtendedBit(key));
+}
+
+// A key of the application keypad: it types its character.
+ConsoleKeyEvent KeypadKey(const PcKey& key, std::uint32_t modifiers) {
+  return KeyEvent(key.character, key.scanCode, key.virtualKey, modifiers | ExtendedBit(key));
+}
+
+// A sequence the parser does not know is still a key press; it counts as the Esc that began it.
+ConsoleKeyEvent UnknownKey() { return SequenceKey(PcKeyNamed("Escape"), 0); }
+
+// Bytes that stand for a key other than the one typing their character.
+struct ByteKey {
+  std::uint8_t byte;
+  const PcKey* key;
+  int character;
+  std::uint32_t modifiers;
+};
+constexpr ByteKey kByteKeys[] = {
+    {13, &PcKeyNamed("Enter"), 13, 0},
+    {10, &PcKeyNamed("Enter"), 13, 0},  // Enter, after the terminal turned its CR into LF
+    {9, &PcKeyNamed("Tab"), 9, 0},
+    {127, &PcKeyNamed("Backspace"), 8, 0},
+    {8, &PcKeyNamed("Backspace"), 8, 0},
+    {27, &PcKeyNamed("Escape"), 27, 0},
+    {0, &PcKeyNamed("Space"), 0, LeftCtrlModifier},  // Ctrl+Space (and Ctrl+@)
+};
+
+// The key of one ASCII byte (not Esc's sequences). The other control bytes are Ctrl with the
+// key of the character 64 above (a letter's in lower case).
 ConsoleKeyEvent AsciiKey(int c) {
-  switch (c) {
-    case 13:
-    case 10:  // Enter, after the terminal turned its CR into LF
-      return KeyEvent(13, ScanCodeEnter, VirtualKeyEnter, 0);
-    case 9:
-      return KeyEvent(9, ScanCodeTab, VirtualKeyTab, 0);
-    case 127:
-    case 8:
-      return KeyEvent(8, ScanCodeBackspace, VirtualKeyBackspace, 0);
-    case 27:
-      return KeyEvent(27, ScanCodeEscape, VirtualKeyEscape, 0);
-    case 0:
-      return KeyEvent(0, ScanCodeSpace, VirtualKeySpace, LeftCtrlModifier);
-    case 28:
-      return KeyEvent(28, 43, VirtualKeyOem5, LeftCtrlModifier);
-    case 29:
-      return KeyEvent(29, 27, VirtualKeyOem6, LeftCtrlModifier);
-    case 30:
-      return KeyEvent(30, 7, '6', LeftCtrlModifier | ShiftModifier);
-    case 31:
-      return KeyEvent(31, 12, VirtualKeyOemMinus, LeftCtrlModifier | ShiftModifier);
-    default:
-      break;
-  }
-  if (c >= 1 && c <= 26) {
-    const KeyPosition key = KeyOfCharacter('a' + c - 1);
-    return KeyEvent(c, key.scanCode, key.virtualKey, LeftCtrlModifier);
-  }
-  const KeyPosition key = KeyOfCharacter(c);
-  return KeyEvent(c, key.scanCode, key.virtualKey, key.shifted ? ShiftModifier : 0);
+  for (const ByteKey& byteKey : kByteKeys)
+    if (byteKey.byte == c)
+      return KeyEvent(byteKey.character, byteKey.key->scanCode, byteKey.key->virtualKey,
+                      byteKey.modifiers);
+  const bool control = c < ' ';
+  const KeyPosition key = KeyOfCharacter(c >= 1 && c <= 26 ? c + 0x60 : control ? c + 0x40 : c);
+  return KeyEvent(c, key.scanCode, key.virtualKey,
+                  (control ? LeftCtrlModifier : 0) | (key.shifted ? ShiftModifier : 0));
 }
 
 // A character beyond ASCII: its code page 866 code, '?' where the code page has none.
@@ -61,52 +74,16 @@ ConsoleKeyEvent CharacterKey(char32_t c) {
   return KeyEvent(code > 0 ? code : '?', 0, 0, 0);
 }
 
-// The length of a UTF-8 sequence from its lead byte; 0 for a byte that cannot lead one.
-int Utf8Length(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// Whether the byte can follow at position i of a sequence with this lead byte.
-bool ValidContinuation(std::uint8_t lead, int i, std::uint8_t b) {
-  if (i == 1) {
-    if (lead == 0xE0) return b >= 0xA0 && b <= 0xBF;  // no overlong forms
-    if (lead == 0xED) return b >= 0x80 && b <= 0x9F;  // no surrogates
-    if (lead == 0xF0) return b >= 0x90 && b <= 0xBF;
-    if (lead == 0xF4) return b >= 0x80 && b <= 0x8F;  // nothing past U+10FFFF
-  }
-  return b >= 0x80 && b <= 0xBF;
-}
-
 // One byte or UTF-8 character that is not Esc.
 int ParseCharacter(const std::uint8_t* b, int n, bool noMore, ConsoleKeyEvent* event) {
   if (b[0] < 0x80) {
     *event = AsciiKey(b[0]);
     return 1;
   }
-  const int length = Utf8Length(b[0]);
-  if (length == 0) {
-    *event = CharacterKey(U'\uFFFD');
-    return 1;
-  }
-  int i = 1;
-  for (; i < length && i < n; ++i) {
-    if (!ValidContinuation(b[0], i, b[i])) {
-      *event = CharacterKey(U'\uFFFD');  // a broken character: the bytes before the break
-      return i;
-    }
-  }
-  if (i < length) {
-    if (!noMore) return 0;
-    *event = CharacterKey(U'\uFFFD');
-    return i;
-  }
-  char32_t c = b[0] & (0x7F >> length);
-  for (int k = 1; k < length; ++k) c = (c << 6) | (b[k] & 0x3F);
-  *event = CharacterKey(c);
-  return length;
+  const Utf8Character c = DecodeUtf8(b, n);
+  if (c.cutShort && !noMore) return 0;
+  *event = CharacterKey(c.character);
+  return c.length;
 }
 
 // The modifier parameter of xterm's sequences: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
@@ -120,113 +97,57 @@ std::uint32_t ModifiersOfParameter(int parameter) {
   return modifiers;
 }
 
-struct SpecialKey {
-  int scanCode, virtualKey;
-  bool enhanced;  // a grey key of the extended keyboard
+// The last byte of CSI n ~ and of rxvt's forms of it, with the modifiers it adds.
+struct TildeFinal {
+  std::uint8_t final;
+  std::uint32_t modifiers;
+};
+constexpr TildeFinal kTildeFinals[] = {
+    {'~', 0},
+    {'$', ShiftModifier},
+    {'^', LeftCtrlModifier},
+    {'@', LeftCtrlModifier | ShiftModifier},
 };
 
-constexpr SpecialKey kUp{72, VirtualKeyUp, true}, kDown{80, VirtualKeyDown, true},
-    kRight{77, VirtualKeyRight, true}, kLeft{75, VirtualKeyLeft, true},
-    kHome{71, VirtualKeyHome, true}, kEnd{79, VirtualKeyEnd, true},
-    kPageUp{73, VirtualKeyPageUp, true}, kPageDown{81, VirtualKeyPageDown, true},
-    kInsert{82, VirtualKeyInsert, true}, kDelete{83, VirtualKeyDelete, true},
-    kKeypad5{76, VirtualKeyClear, false};
-
-SpecialKey FunctionKey(int number) {  // 1 to 12
-  if (number <= 10) return {ScanCodeF1 + number - 1, VirtualKeyF1 + number - 1, false};
-  return {number == 11 ? ScanCodeF11 : ScanCodeF12, VirtualKeyF1 + number - 1, false};
+// The first key that a terminal form names, or null. (0 stands for no form.)
+const PcKey* KeyOfFinal(std::uint8_t final) {
+  if (final == 0) return nullptr;
+  for (const PcKey& key : PcKeys)
+    if (std::strchr(key.terminal.finals, final) != nullptr) return &key;
+  return nullptr;
+}
+const PcKey* KeyWithFinal(char TerminalKeyForms::*form, std::uint8_t final) {
+  if (final == 0) return nullptr;
+  for (const PcKey& key : PcKeys)
+    if (static_cast<std::uint8_t>(key.terminal.*form) == final) return &key;
+  return nullptr;
+}
+const PcKey* KeyWithTilde(int number) {
+  if (number == 0) return nullptr;
+  for (const PcKey& key : PcKeys)
+    if (key.terminal.tildes[0] == number || key.terminal.tildes[1] == number) return &key;
+  return nullptr;
+}
+const PcKey* KeyWithShiftedTilde(int number) {
+  if (number == 0) return nullptr;
+  for (const PcKey& key : PcKeys)
+    if (key.terminal.shiftedTilde == number) return &key;
+  return nullptr;
 }
 
-ConsoleKeyEvent SpecialKeyEvent(SpecialKey key, std::uint32_t modifiers) {
-  return KeyEvent(0, key.scanCode, key.virtualKey,
-                  modifiers | (key.enhanced ? EnhancedKeyModifier : 0));
-}
-
-// The cursor keys, Home, End, keypad 5 and F1-F4, which CSI and SS3 share by their final byte.
-bool FinalByteKey(std::uint8_t final, SpecialKey* key) {
-  switch (final) {
-    case 'A':
-      *key = kUp;
-      return true;
-    case 'B':
-      *key = kDown;
-      return true;
-    case 'C':
-      *key = kRight;
-      return true;
-    case 'D':
-      *key = kLeft;
-      return true;
-    case 'H':
-      *key = kHome;
-      return true;
-    case 'F':
-      *key = kEnd;
-      return true;
-    case 'E':
-      *key = kKeypad5;
-      return true;
-    case 'P':
-      *key = FunctionKey(1);
-      return true;
-    case 'Q':
-      *key = FunctionKey(2);
-      return true;
-    case 'R':
-      *key = FunctionKey(3);
-      return true;
-    case 'S':
-      *key = FunctionKey(4);
-      return true;
-    default:
-      return false;
+// The key of CSI n ~ (or $ ^ @), with the modifiers its number and its last byte stand for.
+const PcKey* KeyOfTilde(int number, std::uint8_t final, std::uint32_t* modifiers) {
+  const TildeFinal* tilde = nullptr;
+  for (const TildeFinal& t : kTildeFinals)
+    if (t.final == final) tilde = &t;
+  if (tilde == nullptr) return nullptr;
+  if (const PcKey* key = KeyWithTilde(number)) {
+    *modifiers |= tilde->modifiers;
+    return key;
   }
-}
-
-// The VT220 keys by the number before '~'.
-bool TildeKey(int number, SpecialKey* key) {
-  switch (number) {
-    case 1:
-    case 7:
-      *key = kHome;
-      return true;
-    case 2:
-      *key = kInsert;
-      return true;
-    case 3:
-      *key = kDelete;
-      return true;
-    case 4:
-    case 8:
-      *key = kEnd;
-      return true;
-    case 5:
-      *key = kPageUp;
-      return true;
-    case 6:
-      *key = kPageDown;
-      return true;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      *key = FunctionKey(number - 10);
-      return true;
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      *key = FunctionKey(number - 11);
-      return true;
-    case 23:
-    case 24:
-      *key = FunctionKey(number - 12);
-      return true;
-    default:
-      return false;
-  }
+  const PcKey* key = KeyWithShiftedTilde(number);
+  if (key != nullptr) *modifiers |= tilde->modifiers | ShiftModifier;
+  return key;
 }
 
 // A character key reported by its code point with modifiers (CSI u, xterm's modifyOtherKeys).
@@ -241,29 +162,64 @@ ConsoleKeyEvent CodePointKey(int codePoint, std::uint32_t modifiers) {
   return event;
 }
 
+bool IsParameterByte(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
+bool IsIntermediateByte(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
+bool IsFinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+
+// Numbers separated by ';' (the first four are kept). False for a private marker or another byte
+// that makes a report or a key this parser does not know.
+bool ParseParameters(const std::uint8_t* b, int n, int parameters[4], int* count) {
+  *count = 0;
+  for (int k = 0; k < n; ++k) {
+    if (b[k] >= '0' && b[k] <= '9') {
+      if (*count == 0) *count = 1;
+      if (*count <= 4 && parameters[*count - 1] < 100000)
+        parameters[*count - 1] = parameters[*count - 1] * 10 + (b[k] - '0');
+    } else if (b[k] == ';') {
+      *count = *count == 0 ? 2 : *count + 1;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The Linux console's F1-F5: ESC [ [ A to E. The bytes from index 2 on.
+int ParseConsoleFunctionKey(const std::uint8_t* b, int n, bool noMore, ConsoleKeyEvent* event) {
+  if (n == 3) {
+    if (!noMore) return 0;
+    *event = UnknownKey();
+    return 3;
+  }
+  const std::uint8_t final = b[3];
+  if (const PcKey* key = KeyWithFinal(&TerminalKeyForms::consoleFinal, final)) {
+    *event = SequenceKey(*key, 0);
+    return 4;
+  }
+  *event = UnknownKey();
+  return IsFinalByte(final) ? 4 : 3;
+}
+
 // ESC [ parameters intermediates final. The bytes from index 2 on.
 int ParseCsi(const std::uint8_t* b, int n, bool noMore, ConsoleKeyEvent* event, bool* isKey) {
   *isKey = true;
-  // The Linux console's F1-F5: ESC [ [ A to E.
-  if (n >= 3 && b[2] == '[') {
-    if (n == 3) {
-      if (!noMore) return 0;
-      *event = UnknownKey();
-      return 3;
-    }
-    if (b[3] >= 'A' && b[3] <= 'E') {
-      *event = SpecialKeyEvent(FunctionKey(b[3] - 'A' + 1), 0);
-      return 4;
-    }
-    *event = UnknownKey();
-    return b[3] >= 0x40 && b[3] <= 0x7E ? 4 : 3;
-  }
+  if (n >= 3 && b[2] == '[') return ParseConsoleFunctionKey(b, n, noMore, event);
 
   int i = 2;
-  while (i < n && b[i] >= 0x30 && b[i] <= 0x3F && i < kMaxSequence) ++i;  // parameters
+  while (i < n && IsParameterByte(b[i]) && i < kMaxSequence) ++i;
   const int parametersEnd = i;
-  while (i < n && b[i] >= 0x20 && b[i] <= 0x2F && i < kMaxSequence) ++i;  // intermediates
-  if (i >= kMaxSequence || (i < n && !(b[i] >= 0x40 && b[i] <= 0x7E))) {
+  // rxvt ends its Shift forms with '$', elsewhere an intermediate byte: after a lone number it
+  // is the last byte.
+  bool digitsOnly = i > 2;
+  for (int k = 2; k < i; ++k) digitsOnly = digitsOnly && b[k] >= '0' && b[k] <= '9';
+  const bool rxvtShift = digitsOnly && i < n && b[i] == '$';
+  if (!rxvtShift)
+    while (i < n && IsIntermediateByte(b[i]) && i < kMaxSequence) ++i;
+  if (i == 2 && i < n && !IsFinalByte(b[i])) {  // no sequence at all: Alt+[, then that byte
+    *event = CodePointKey('[', LeftAltModifier);
+    return 2;
+  }
+  if (i >= kMaxSequence || (i < n && !IsFinalByte(b[i]) && !rxvtShift)) {
     *event = UnknownKey();  // broken off (by a control byte, or never ending)
     return i;
   }
@@ -275,41 +231,27 @@ int ParseCsi(const std::uint8_t* b, int n, bool noMore, ConsoleKeyEvent* event, 
   const std::uint8_t final = b[i];
   const int length = i + 1;
 
-  // Parameters: numbers separated by ';'. A private marker or an intermediate byte makes a
-  // report or a key this parser does not know.
   int parameters[4] = {0, 0, 0, 0};
   int count = 0;
-  bool plain = parametersEnd == i;
-  for (int k = 2; k < parametersEnd && plain; ++k) {
-    if (b[k] >= '0' && b[k] <= '9') {
-      if (count == 0) count = 1;
-      if (count <= 4 && parameters[count - 1] < 100000)
-        parameters[count - 1] = parameters[count - 1] * 10 + (b[k] - '0');
-    } else if (b[k] == ';') {
-      count = count == 0 ? 2 : count + 1;
-    } else {
-      plain = false;
-    }
-  }
-  if (!plain) {
+  if (parametersEnd != i || !ParseParameters(b + 2, parametersEnd - 2, parameters, &count)) {
     *event = UnknownKey();
     return length;
   }
-  const std::uint32_t modifiers = ModifiersOfParameter(count >= 2 ? parameters[1] : 0);
+  std::uint32_t modifiers = ModifiersOfParameter(count >= 2 ? parameters[1] : 0);
+  const bool unnumbered = count <= 1 || parameters[0] <= 1;  // CSI X, CSI 1;m X
 
-  SpecialKey key;
+  const PcKey* key = nullptr;
   if (final == 'R' && count == 2 && !(parameters[0] == 1 && parameters[1] >= 2)) {
     *isKey = false;  // the answer to a cursor position query that came after its time
-    return length;
-  }
-  if (final == 'Z') {  // Shift+Tab
-    *event = KeyEvent(9, ScanCodeTab, VirtualKeyTab, ShiftModifier | modifiers);
-  } else if (FinalByteKey(final, &key) && (count <= 1 || parameters[0] <= 1)) {
-    *event = SpecialKeyEvent(key, modifiers);
+  } else if (unnumbered && (key = KeyOfFinal(final)) != nullptr) {
+    *event = SequenceKey(*key, modifiers);
+  } else if (unnumbered &&
+             (key = KeyWithFinal(&TerminalKeyForms::shiftedFinal, final)) != nullptr) {
+    *event = SequenceKey(*key, ShiftModifier | modifiers);
   } else if (final == '~' && parameters[0] == 27 && count >= 3) {
     *event = CodePointKey(parameters[2], modifiers);
-  } else if (final == '~' && TildeKey(parameters[0], &key)) {
-    *event = SpecialKeyEvent(key, modifiers);
+  } else if ((key = KeyOfTilde(parameters[0], final, &modifiers)) != nullptr) {
+    *event = SequenceKey(*key, modifiers);
   } else if (final == 'u' && count >= 1) {
     *event = CodePointKey(parameters[0], modifiers);
   } else {
@@ -318,18 +260,19 @@ int ParseCsi(const std::uint8_t* b, int n, bool noMore, ConsoleKeyEvent* event, 
   return length;
 }
 
-// ESC O [modifier] final: the keys of application mode.
+// ESC O [modifiers] final: the keys of application mode. The modifiers come as one number
+// (SS3 5 P) or, from some terminals, as CSI's do (SS3 1;5 P).
 int ParseSs3(const std::uint8_t* b, int n, bool noMore, ConsoleKeyEvent* event) {
   int i = 2;
-  int parameter = 0;
-  while (i < n && i < 4 && b[i] >= '0' && b[i] <= '9') parameter = parameter * 10 + (b[i++] - '0');
+  if (i < n && b[i] >= '0' && b[i] <= '9')
+    while (i < n && i < kMaxSequence && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) ++i;
   if (i == n) {
     if (!noMore) return 0;
     *event = n == 2 ? CodePointKey('O', LeftAltModifier) : UnknownKey();
     return n;
   }
   const std::uint8_t final = b[i];
-  if (!(final >= 0x40 && final <= 0x7E)) {
+  if (i >= kMaxSequence || !IsFinalByte(final)) {
     if (i == 2) {  // Alt+O, then some other key
       *event = CodePointKey('O', LeftAltModifier);
       return 2;
@@ -337,32 +280,19 @@ int ParseSs3(const std::uint8_t* b, int n, bool noMore, ConsoleKeyEvent* event) 
     *event = UnknownKey();
     return i;
   }
-  const std::uint32_t modifiers = ModifiersOfParameter(parameter);
-  SpecialKey key;
-  // The keypad in application mode: p-y digits, j-o operators, M Enter, X '='.
-  static constexpr int kKeypadDigitScanCodes[10] = {82, 79, 80, 81, 75, 76, 77, 71, 72, 73};
-  if (FinalByteKey(final, &key)) {
-    *event = SpecialKeyEvent(key, modifiers);
-  } else if (final == 'M') {
-    *event = KeyEvent(13, ScanCodeEnter, VirtualKeyEnter, modifiers | EnhancedKeyModifier);
-  } else if (final >= 'p' && final <= 'y') {
-    const int digit = final - 'p';
-    *event =
-        KeyEvent('0' + digit, kKeypadDigitScanCodes[digit], VirtualKeyNumpad0 + digit, modifiers);
-  } else if (final == 'j') {
-    *event = KeyEvent('*', 55, VirtualKeyMultiply, modifiers);
-  } else if (final == 'k') {
-    *event = KeyEvent('+', 78, VirtualKeyAdd, modifiers);
-  } else if (final == 'l') {
-    *event = KeyEvent(',', 83, VirtualKeySeparator, modifiers);
-  } else if (final == 'm') {
-    *event = KeyEvent('-', 74, VirtualKeySubtract, modifiers);
-  } else if (final == 'n') {
-    *event = KeyEvent('.', 83, VirtualKeyDecimal, modifiers);
-  } else if (final == 'o') {
-    *event = KeyEvent('/', 53, VirtualKeyDivide, modifiers | EnhancedKeyModifier);
-  } else if (final == 'X') {
-    *event = CodePointKey('=', modifiers);
+  int parameters[4] = {0, 0, 0, 0};
+  int count = 0;
+  ParseParameters(b + 2, i - 2, parameters, &count);
+  const int last = count < 4 ? count : 4;
+  const std::uint32_t modifiers = ModifiersOfParameter(last >= 1 ? parameters[last - 1] : 0);
+
+  const PcKey* key = nullptr;
+  if ((key = KeyOfFinal(final)) != nullptr) {
+    *event = SequenceKey(*key, modifiers);
+  } else if ((key = KeyWithFinal(&TerminalKeyForms::ctrlFinal, final)) != nullptr) {
+    *event = SequenceKey(*key, LeftCtrlModifier | modifiers);
+  } else if ((key = KeyWithFinal(&TerminalKeyForms::keypadFinal, final)) != nullptr) {
+    *event = KeypadKey(*key, modifiers);
   } else {
     *event = UnknownKey();
   }

@@ -1,5 +1,5 @@
 // The keyboard as the platform lays it out: a US keyboard's keys by virtual key and by the ASCII
-// character they type, shared by the terminal's and the window's keyboards.
+// character they type, shared by the terminal's and the window's keyboards (read from PcKeys).
 #pragma once
 
 #include <cstdint>
