@@ -18,7 +18,7 @@ test: deps
 	@bash scripts/test-all.sh
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-web
 
 .PHONY: bench
 bench: build
@@ -36,3 +36,13 @@ install: build
 .PHONY: screenshots
 screenshots: build
 	@bash scripts/screenshots.sh $(BUILD)
+
+# The demonstration as a static web page in build-web/site/, and a server for it on this machine.
+WEB_PORT ?= 8000
+.PHONY: web web-serve
+web: deps
+	@bash scripts/build-web.sh build-web
+
+web-serve: web
+	@echo "Open http://localhost:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	@cd build-web/site && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1

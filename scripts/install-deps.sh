@@ -9,6 +9,7 @@ packages=(
   xvfb xdotool x11-apps imagemagick x11-utils openbox python3
   tmux libtcod-dev clang clang-format libclang-rt-14-dev git
   kbd fontconfig python3-freetype python3-fonttools xterm lintian dpkg-dev fakeroot
+  emscripten chromium fonts-dejavu-core
 )
 
 missing=()
@@ -17,6 +18,8 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# The web page's tests drive the browser from Node; a Node that came with the machine will do.
+command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"

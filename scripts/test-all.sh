@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test: the normal build (unit, integration and end-to-end tests), the unit tests again
 # under AddressSanitizer + UndefinedBehaviorSanitizer, the window-thread tests under
-# ThreadSanitizer, and a short run of each fuzzer. Each stage prints its own summary line.
+# ThreadSanitizer, the web page in headless Chromium, and a short run of each fuzzer. Each stage
+# prints its own summary line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -61,6 +62,11 @@ if configure_and_build build-tsan -DGLIFOZA_SANITIZE=thread; then
 else
   failed=$((failed + 1))
 fi
+
+stage "the web page in headless Chromium"
+# Builds the page with emscripten and holds each screen in the browser against what the desktop
+# shows; needs the normal build's expected_picture tool.
+if bash tests/web/run.sh build build-web; then :; else failed=$((failed + 1)); fi
 
 if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   stage "fuzzers, ${fuzz_seconds} s each"

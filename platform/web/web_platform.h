@@ -1,0 +1,43 @@
+// The browser platform layer: the page's text grid as the console, a canvas of the page as the
+// graphics window, Web Audio for the beep, the browser's timers for every wait. The program runs
+// on the page's only thread; whenever it waits, it gives the browser its turn.
+#pragma once
+
+#include <cstdint>
+
+struct ConsoleDevice;
+struct PlatformServices;
+struct WindowBackend;
+
+// The console device on the page's 80x25 text grid.
+ConsoleDevice* PageConsole();
+// The window back end on the page's canvas.
+const WindowBackend* CanvasWindowBackend();
+
+// Everything above in one record, as the screen layer takes it.
+const PlatformServices* WebPlatformServices();
+
+// One presentation turn of the open graphics screen's window (nothing when none is open): the
+// palette and the marked lines go to the canvas, the page's keys to the window's keyboard. The
+// window thread of the desktop does this about every 10 ms; here it happens whenever the program
+// waits, so a screen is shown once it has been drawn.
+void PresentOpenWindow();
+
+// The page's calls (platform/web/page_calls.js).
+extern "C" {
+void glifoza_console_open(int columns, int rows);
+void glifoza_console_write(int x, int y, const char* utf8, int length);
+void glifoza_console_move(int left, int top, int right, int bottom, int destX, int destY);
+void glifoza_console_fill(int x, int y, int n);
+void glifoza_console_cursor(int x, int y);
+void glifoza_console_flush();
+int glifoza_canvas_open(int width, int height, const char* caption, int fullScreen);
+void glifoza_canvas_close();
+void glifoza_canvas_put(const std::uint32_t* pixels, int width, int first, int lines);
+void glifoza_toggle_full_screen();
+// The oldest key event the page has queued: 1 and its fields, or 0 when none is waiting.
+int glifoza_next_key(int* fields, char* code, int codeSize);
+void glifoza_beep(int frequency, int durationMs);
+void glifoza_resting();
+void glifoza_ended(int code);
+}
