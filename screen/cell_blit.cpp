@@ -1,5 +1,6 @@
 #include "screen/cell_blit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if GLIFOZA_X86_VECTORS
@@ -138,6 +139,45 @@ GLIFOZA_TARGET("avx2") GLIFOZA_INLINE __m256i FourRow(const Colours32& c, __m256
   return _mm256_blendv_epi8(c.background, c.foreground, set);
 }
 
+// One to three cells: the missing ones repeat the first and are not stored.
+template <int H>
+GLIFOZA_TARGET("avx2")
+GLIFOZA_INLINE void DrawFewAvx2(const Colours32& colours, const CellRun& run,
+                                const std::uint8_t* codes, int count, std::uint8_t* cell) {
+  const std::uint8_t four[4] = {codes[0], codes[count > 1], codes[2 * (count > 2)], codes[0]};
+  __m128i rows[4];
+  TransposeFour<H>(run.glyphRows, four, rows);
+  std::uint8_t* line = cell;
+  for (int r = 0; r < H; ++r, line += run.pitch) {
+    const __m256i pixels = FourRow(colours, _mm256_broadcastsi128_si256(rows[r / 4]), r % 4);
+    const __m128i low = _mm256_castsi256_si128(pixels);
+    if (count == 1) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(line), low);
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line), low);
+      if (count == 3)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(line + 16),
+                         _mm256_extracti128_si256(pixels, 1));
+    }
+  }
+}
+
+template <int H>
+GLIFOZA_TARGET("avx2")
+GLIFOZA_INLINE void DrawFourAvx2(const Colours32& colours, const CellRun& run,
+                                 const std::uint8_t* codes, std::uint8_t* cell) {
+  __m128i rows[4];
+  TransposeFour<H>(run.glyphRows, codes, rows);
+  std::uint8_t* line = cell;
+#pragma GCC unroll 16
+  for (int r = 0; r < H; ++r, line += run.pitch)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line),
+                        FourRow(colours, _mm256_broadcastsi128_si256(rows[r / 4]), r % 4));
+}
+
+// Stores that straddle two cache lines cost about twice as much, and a framebuffer line need
+// not start on one: the first cells are drawn in smaller pieces until the pixels are 32-byte
+// aligned, and then 64-byte aligned, where eight cells at a time fill whole lines.
 template <int H>
 GLIFOZA_TARGET("avx2")
 void DrawAvx2(const CellRun& run) {
@@ -145,15 +185,28 @@ void DrawAvx2(const CellRun& run) {
                              _mm256_set1_epi8(static_cast<char>(run.background)),
                              _mm256_set1_epi8(static_cast<char>(run.foreground))};
   const std::size_t pitch = run.pitch;
-
   std::uint8_t* cell = run.pixels;
-  const int n = run.count;
-  int i = 0;
-  // Eight cells at a time fill whole 64-byte lines of pixels where the framebuffer is aligned.
-  for (; i + 8 <= n; i += 8, cell += 64) {
+  const std::uint8_t* codes = run.codes;
+  int n = run.count;
+  const auto misalignment = [&](int boundary) {
+    return static_cast<int>(reinterpret_cast<std::uintptr_t>(cell) % boundary);
+  };
+
+  if (misalignment(8) == 0) {
+    const int head = std::min(n, (32 - misalignment(32)) % 32 / 8);
+    if (head > 0) {
+      DrawFewAvx2<H>(colours, run, codes, head, cell);
+      codes += head, cell += 8 * head, n -= head;
+    }
+    if (n >= 4 && misalignment(64) != 0) {
+      DrawFourAvx2<H>(colours, run, codes, cell);
+      codes += 4, cell += 32, n -= 4;
+    }
+  }
+  for (; n >= 8; codes += 8, cell += 64, n -= 8) {
     __m128i rows[4], next[4];
-    TransposeFour<H>(run.glyphRows, run.codes + i, rows);
-    TransposeFour<H>(run.glyphRows, run.codes + i + 4, next);
+    TransposeFour<H>(run.glyphRows, codes, rows);
+    TransposeFour<H>(run.glyphRows, codes + 4, next);
     std::uint8_t* line = cell;
 #pragma GCC unroll 16
     for (int r = 0; r < H; ++r, line += pitch) {
@@ -163,35 +216,11 @@ void DrawAvx2(const CellRun& run) {
                           FourRow(colours, _mm256_broadcastsi128_si256(next[r / 4]), r % 4));
     }
   }
-  for (; i + 4 <= n; i += 4, cell += 32) {
-    __m128i rows[4];
-    TransposeFour<H>(run.glyphRows, run.codes + i, rows);
-    std::uint8_t* line = cell;
-#pragma GCC unroll 16
-    for (int r = 0; r < H; ++r, line += pitch)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(line),
-                          FourRow(colours, _mm256_broadcastsi128_si256(rows[r / 4]), r % 4));
+  if (n >= 4) {
+    DrawFourAvx2<H>(colours, run, codes, cell);
+    codes += 4, cell += 32, n -= 4;
   }
-  const int left = n - i;
-  if (left == 0) return;
-  // One to three cells left: the missing ones repeat the first and are not stored.
-  const std::uint8_t codes[4] = {run.codes[i], run.codes[i + (left > 1)],
-                                 run.codes[i + 2 * (left > 2)], run.codes[i]};
-  __m128i rows[4];
-  TransposeFour<H>(run.glyphRows, codes, rows);
-  std::uint8_t* line = cell;
-  for (int r = 0; r < H; ++r, line += pitch) {
-    const __m256i pixels = FourRow(colours, _mm256_broadcastsi128_si256(rows[r / 4]), r % 4);
-    const __m128i low = _mm256_castsi256_si128(pixels);
-    if (left == 1) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(line), low);
-    } else {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(line), low);
-      if (left == 3)
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(line + 16),
-                         _mm256_extracti128_si256(pixels, 1));
-    }
-  }
+  if (n > 0) DrawFewAvx2<H>(colours, run, codes, n, cell);
 }
 
 #endif

@@ -25,6 +25,7 @@ const ScreenOperations graphicsOperations = {
 // More pages than this are refused: nothing draws on any page but the first, and a page count
 // from a wild argument must not exhaust memory.
 constexpr std::size_t kMaxPageBytes = std::size_t{64} << 20;
+constexpr std::size_t kPageAlignment = 64;
 
 void CloseOpenScreen() {
   GraphicsScreen* s = openScreen;
@@ -95,7 +96,12 @@ const char* GraphicsWindowTitle() { return title; }
 GraphicsScreen* CurrentGraphicsScreen() { return openScreen; }
 
 std::uint8_t* PagePixels(GraphicsScreen* s, int page) {
-  return s->pages.get() + static_cast<std::size_t>(page) * s->height * s->pitch;
+  // The first page starts on a 64-byte boundary (the allocation has room for it): the drawing's
+  // vector stores then never straddle two cache lines.
+  std::uint8_t* first = s->pages.get();
+  first +=
+      (kPageAlignment - reinterpret_cast<std::uintptr_t>(first) % kPageAlignment) % kPageAlignment;
+  return first + static_cast<std::size_t>(page) * s->height * s->pitch;
 }
 
 void MarkChangedLines(GraphicsScreen* s, int first, int end) {
@@ -147,8 +153,9 @@ std::int32_t SetScreenMode(std::int32_t mode, std::int32_t depth, std::int32_t p
   RouteScreenOperations(&graphicsOperations);
   auto* s = new (std::nothrow) GraphicsScreen{};
   if (s) {
-    s->pages.reset(new (std::nothrow)
-                       std::uint8_t[static_cast<std::size_t>(pages) * row->height * pitch]);
+    s->pages.reset(
+        new (std::nothrow)
+            std::uint8_t[static_cast<std::size_t>(pages) * row->height * pitch + kPageAlignment]);
     s->changedLines.reset(new (std::nothrow) std::uint8_t[row->height * row->lineRepeat]());
   }
   if (!s || !s->pages || !s->changedLines) {
@@ -178,7 +185,7 @@ std::int32_t SetScreenMode(std::int32_t mode, std::int32_t depth, std::int32_t p
   if (title[0] == '\0') FillTitle();
 
   // Black from the start, so the window never shows uninitialised memory.
-  std::memset(s->pages.get(), 0, static_cast<std::size_t>(pages) * row->height * pitch);
+  std::memset(PagePixels(s, 0), 0, static_cast<std::size_t>(pages) * row->height * pitch);
 
   WindowRequest request{};
   request.caption = title;
@@ -217,7 +224,7 @@ std::int32_t SetScreenMode(std::int32_t mode, std::int32_t depth, std::int32_t p
     s->cursorColumn = s->cursorRow = 0;
     s->pendingLineFeed = false;
     // Every line of every page in the background colour: the new screen is all black.
-    std::memset(s->pages.get(), 0, static_cast<std::size_t>(pages) * row->height * pitch);
+    std::memset(PagePixels(s, 0), 0, static_cast<std::size_t>(pages) * row->height * pitch);
     MarkChangedLines(s, 0, s->height);
   }
 

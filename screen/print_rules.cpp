@@ -4,6 +4,10 @@
 
 #include "screen/screen_layer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::uint8_t kBel = 7, kBs = 8, kTab = 9, kLf = 10, kCr = 13;
@@ -11,6 +15,30 @@ constexpr std::uint8_t kBel = 7, kBs = 8, kTab = 9, kLf = 10, kCr = 13;
 // Every byte but BEL, BS, TAB, LF and CR is written into a cell.
 constexpr bool IsCharacter(std::uint8_t b) {
   return b > kCr || (b != kBel && b != kBs && b != kTab && b != kLf && b != kCr);
+}
+
+constexpr bool IsMove(std::uint8_t b) { return b == kBs || b == kCr || b == kLf; }
+
+// The end of the stretch of characters that starts at `from`, at most `limit`. Every byte from 14
+// on is a character, so a block of 16 holding none below 14 is passed over in one step; only the
+// few low bytes are looked at one by one.
+int StretchEnd(const std::uint8_t* bytes, int from, int limit) {
+  int i = from;
+#if defined(__SSE2__)
+  const __m128i highestControl = _mm_set1_epi8(kCr);
+  for (; i + 16 <= limit; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    // A byte at most 13 is its own minimum with 13.
+    unsigned low = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, highestControl), block)));
+    for (; low != 0; low &= low - 1) {
+      const int at = i + __builtin_ctz(low);
+      if (!IsCharacter(bytes[at])) return at;
+    }
+  }
+#endif
+  while (i < limit && IsCharacter(bytes[i])) ++i;
+  return i;
 }
 
 void ScrollIntoArea(PrintTarget* t) {
@@ -61,18 +89,29 @@ void PrintTty(PrintTarget* t, const std::uint8_t* bytes, int count) {
         runLength = 0;
         moved = false;
       }
-      int end = i + 1;
       const int limit =
           i + (RunBufferSize - runLength) < count ? i + (RunBufferSize - runLength) : count;
-      while (end < limit && IsCharacter(bytes[end])) ++end;
-      std::memcpy(run + runLength, bytes + i, static_cast<size_t>(end - i));
-      runLength += end - i;
-      runEnd += end - i;
+      const int end = StretchEnd(bytes, i + 1, limit);
+      const int length = end - i;
+      // A stretch that makes up a whole run by itself, one that would be written as soon as the
+      // next byte (the end, a move, or a character past a full run) is seen, goes to the screen
+      // straight from the request's bytes.
+      const bool wholeRun =
+          runLength == 0 && (end == count || IsMove(bytes[end]) ||
+                             (length == RunBufferSize && IsCharacter(bytes[end])));
+      if (wholeRun) {
+        WriteRun(t, bytes + i, length);
+        moved = false;
+      } else {
+        std::memcpy(run + runLength, bytes + i, static_cast<size_t>(length));
+        runLength += length;
+      }
+      runEnd += length;
       if (runEnd > t->right) runEnd = t->left + (runEnd - t->left) % width;
       i = end - 1;
       continue;
     }
-    const bool isMove = b == kBs || b == kCr || b == kLf;
+    const bool isMove = IsMove(b);
     int pieceLength = 1;
     if (b == kTab) {
       pieceLength = 8 - (runEnd - t->left) % 8;

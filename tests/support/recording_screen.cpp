@@ -67,7 +67,7 @@ void RecordingScreen::Request(const std::string& bytes) {
 void RecordingScreen::Request(const std::uint8_t* bytes, int count) {
   if (count == 0) return;
   PrintTarget t{this, RecordScroll, RecordWrite, 0, 0, columns - 1, rows - 1, cursorX, cursorY};
-  RunPrintRequest(&t, &pendingLineFeed, bytes, count);
+  rules(&t, &pendingLineFeed, bytes, count);
   cursorX = t.x;
   cursorY = t.y;
 }

@@ -25,6 +25,8 @@ struct RecordingScreen {
   int failWritesFrom = -1;          // writes with this index and later fail
   bool pendingLineFeed = false;
   int cursorX = 0, cursorY = 0;
+  // The rules a request runs; a test may put another form of them here to compare.
+  void (*rules)(PrintTarget*, bool*, const std::uint8_t*, int) = RunPrintRequest;
 
   RecordingScreen(int columns, int rows);
 
