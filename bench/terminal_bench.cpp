@@ -1,72 +1,150 @@
-// What one chart costs on a terminal: the bytes and write system calls the console device sends
-// to a pseudo-terminal, against the 817 bytes of text and the 528 print requests of the chart.
+// What the first screen costs on a terminal: the write system calls the console device makes for
+// one chart (against the 528 print requests of the chart), and the time from the first print to
+// the first glyph on a terminal that never answers the cursor query.
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "demo/demonstration.h"
+#include "glyphs/code_page_866.h"
 #include "platform/linux_platform.h"
 #include "platform/terminal.h"
+#include "screen/console_screen.h"
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
 
 namespace {
 
-// Standard input and output on a pseudo-terminal whose other side is read and thrown away.
-struct PtyStdio {
-  int master = -1, slave = -1, savedIn = -1, savedOut = -1;
-  std::atomic<bool> running{true};
-  std::thread drain;
+using Clock = std::chrono::steady_clock;
 
-  PtyStdio() {
+void AppendSummary(const char* line) {
+  if (const char* path = std::getenv("BENCH_SUMMARY")) {
+    if (FILE* f = std::fopen(path, "a")) {
+      std::fprintf(f, "%s\n", line);
+      std::fclose(f);
+    }
+  }
+}
+
+// A fresh terminal over a pseudo-terminal of 80x25 whose other side is read by a thread: it
+// answers the cursor query if told to, and notes when the first byte of `watched` arrives.
+struct PtyTerminal {
+  int master = -1, slave = -1;
+  std::unique_ptr<Terminal> terminal;
+  PlatformServices services;
+  std::atomic<bool> running{true};
+  std::atomic<bool> seen{false};
+  Clock::time_point seenAt;
+  std::thread reader;
+
+  PtyTerminal(bool answer, std::string watched) {
     struct winsize size {};
     size.ws_col = 80;
     size.ws_row = 25;
     openpty(&master, &slave, nullptr, nullptr, &size);
-    drain = std::thread([this] {
-      char buffer[65536];
-      while (running && read(master, buffer, sizeof buffer) > 0) {
+    terminal = std::make_unique<Terminal>(slave, slave);
+    services = *LinuxPlatformServices();
+    services.console = &terminal->device;
+    InstallPlatformServices(&services);
+    RouteScreenOperations(nullptr);
+    ResetConsoleScreen();
+    reader = std::thread([this, answer, watched]() mutable {
+      std::string received;
+      while (running) {
+        struct pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) continue;
+        char buffer[65536];
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        if (seen) continue;
+        received.append(buffer, static_cast<size_t>(n));
+        if (answer && received.find("\x1b[6n") != std::string::npos) {
+          [[maybe_unused]] ssize_t w = write(master, "\x1b[1;1R", 6);
+          answer = false;
+        }
+        if (!watched.empty() && received.find(watched) != std::string::npos) {
+          seenAt = Clock::now();
+          seen = true;
+        }
       }
     });
-    savedIn = dup(0);
-    savedOut = dup(1);
-    dup2(slave, 0);
-    dup2(slave, 1);
   }
-  ~PtyStdio() {
-    dup2(savedIn, 0);
-    dup2(savedOut, 1);
+  ~PtyTerminal() {
+    FlushConsoleOutput();
+    RestoreTerminal();
     running = false;
+    reader.join();
     close(slave);
     close(master);
-    drain.join();
   }
 };
 
 void ChartOnTerminal(benchmark::State& state) {
-  PtyStdio pty;
-  InstallPlatformServices(LinuxPlatformServices());
+  PtyTerminal pty(true, "");
   PrintNewline();  // the first access (terminal set-up, cursor query) is not measured
-  const TerminalOutputCounts before = TerminalOutputCounted();
+  FlushConsoleOutput();
+  const TerminalOutputCounts before = pty.terminal->counted;
   long long charts = 0;
   for (auto _ : state) {
     PrintCharacterChart();
+    FlushConsoleOutput();  // the key wait that follows the chart
     ++charts;
   }
-  const TerminalOutputCounts after = TerminalOutputCounted();
-  RestoreTerminal();
+  const TerminalOutputCounts after = pty.terminal->counted;
   const double bytes = static_cast<double>(after.bytes - before.bytes) / charts;
   const double writes = static_cast<double>(after.writeCalls - before.writeCalls) / charts;
   state.counters["bytes_per_chart"] = bytes;
   state.counters["bytes_vs_817"] = bytes / 817.0;
   state.counters["writes_per_chart"] = writes;
   state.counters["writes_per_request"] = writes / 528.0;  // 256 codes, 256 separators, 16 newlines
+  char line[128];
+  std::snprintf(line, sizeof line, "terminal chart write calls: %.0f (goal <= 20)", writes);
+  AppendSummary(line);
 }
 // The chart beeps once (code 7): a quarter of a second of each iteration is the beep's own.
 BENCHMARK(ChartOnTerminal)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The first screen as the program prints it, on a terminal that never answers where its cursor
+// is: from the first print request to the title's first letter arriving at the terminal.
+void FirstGlyphWithoutAnAnswer(benchmark::State& state) {
+  constexpr Cp866Text title = u8"Текстовый режим";
+  char first[4];
+  const std::string watched(first,
+                            static_cast<size_t>(EncodeUtf8(CodePage866[title.bytes[0]], first)));
+  std::vector<double> waits;
+  for (auto _ : state) {
+    PtyTerminal pty(false, watched);
+    const Clock::time_point start = Clock::now();
+    PrintString(title.data(), title.length, true);
+    PrintCharacterChart();
+    FlushConsoleOutput();
+    while (!pty.seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double ms = std::chrono::duration<double, std::milli>(pty.seenAt - start).count();
+    waits.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
+  }
+  std::sort(waits.begin(), waits.end());
+  const double median = waits[waits.size() / 2];
+  state.counters["ms_to_first_glyph"] = median;
+  char line[128];
+  std::snprintf(line, sizeof line,
+                "terminal start-up without a cursor answer: %.0f ms to the first glyph "
+                "(goal <= 60 ms)",
+                median);
+  AppendSummary(line);
+}
+BENCHMARK(FirstGlyphWithoutAnAnswer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 

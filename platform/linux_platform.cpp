@@ -26,6 +26,7 @@ int ProgramPath(char* buffer, int size) {
 }
 
 [[noreturn]] void ExitProcess(int code) {
+  FlushTerminalOutput();
   RestoreTerminal();
   // After the X server went away, the graphics libraries' own clean-up at exit waits on its dead
   // connection for ever; the end handlers have run, so nothing is left to do but go.

@@ -7,8 +7,11 @@ struct WindowBackend;
 
 // The console device over standard input and output: a terminal, or redirected streams.
 ConsoleDevice* TerminalConsole();
-// The terminal's settings back as they were before the first console access (safe anywhere).
+// The terminal's settings back as they were before the first console access, for good. Safe
+// anywhere: in a signal handler, at exit, on any thread; it sends no output.
 void RestoreTerminal();
+// Sends the output the terminal has gathered, on the program's thread: before a beep, at the end.
+void FlushTerminalOutput();
 // The terminal bell, where standard output is a terminal.
 void RingTerminalBell();
 

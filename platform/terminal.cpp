@@ -7,47 +7,53 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #include "glyphs/code_page_866.h"
 #include "platform/linux_platform.h"
 #include "platform/terminal_keys.h"
-#include "screen/console_screen.h"
+#include "platform/virtual_keys.h"
+#include "screen/screen_layer.h"
+#include "screen/translate_key.h"
 
 namespace {
 
+Terminal* Self(ConsoleDevice* device) { return static_cast<Terminal*>(device->self); }
+
+// Signals, the bell and the exit belong to the process, not to one terminal: they act on the
+// terminal opened last, which in the program is the only one.
+std::atomic<Terminal*> activeTerminal{nullptr};
+
 // ---- Terminal modes ----------------------------------------------------------------------
 
-struct termios savedModes;
-std::atomic<bool> modesSaved{false};
-std::atomic<bool> modesSet{false};
-
-// Set once the program's end has given the terminal back: a late SIGCONT must not take it again.
-std::atomic<bool> modesReleased{false};
-
-void SetInputModes() {
-  if (!modesSaved || modesReleased) return;
-  struct termios raw = savedModes;
-  raw.c_lflag &= ~(ICANON | ECHO);  // single keys at once, and never echoed into the chart
-  raw.c_lflag |= ISIG;              // Ctrl+C and Ctrl+\ still arrive as signals
-  raw.c_cc[VMIN] = 0;               // reads never block: the wait polls
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) modesSet = true;
+void ApplyInputModes(Terminal* t) {
+  const int fd = t->modesTerminal;
+  if (fd < 0 || t->modesReleased) return;
+  struct termios single = t->savedModes;
+  single.c_lflag &= ~(ICANON | ECHO);  // single keys at once, and never echoed into the chart
+  single.c_lflag |= ISIG;              // Ctrl+C and Ctrl+\ still arrive as signals
+  single.c_cc[VMIN] = 0;               // reads never block: the wait polls
+  single.c_cc[VTIME] = 0;
+  if (tcsetattr(fd, TCSANOW, &single) == 0) t->modesSet = true;
 }
 
-void RestoreModes() {
-  if (modesSaved && modesSet) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-    modesSet = false;
-  }
+bool TakeInputModes(Terminal* t, int fd) {
+  if (tcgetattr(fd, &t->savedModes) != 0) return false;
+  t->modesTerminal = fd;
+  ApplyInputModes(t);
+  return true;
+}
+
+// Only async-signal-safe calls: this runs in signal handlers and at exit.
+void GiveBackInputModes(Terminal* t) {
+  if (t->modesSet.exchange(false)) tcsetattr(t->modesTerminal, TCSANOW, &t->savedModes);
 }
 
 // ---- Signals -------------------------------------------------------------------------------
@@ -55,17 +61,27 @@ void RestoreModes() {
 // Read by the hang-up signal's handler and the notifier thread, set by the program's thread.
 std::atomic<int (*)(int)> closeHandler{nullptr};
 int notifyPipe[2] = {-1, -1};
+// Counts the SIGCONTs, so that a stop can tell whether it happened.
+std::atomic<unsigned> continues{0};
 
-void ReraiseDefault(int signal) {
-  RestoreModes();
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  raise(signal);
+void GiveBackActive() {
+  if (Terminal* t = activeTerminal) GiveBackInputModes(t);
 }
 
-void OnEndingSignal(int signal) { ReraiseDefault(signal); }
+void SetDisposition(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
+}
+
+// The handler was reset on entry (SA_RESETHAND) and the signal is blocked while it runs: the
+// raised copy ends the process with the signal's own status when the handler returns.
+void OnEndingSignal(int signal) {
+  GiveBackActive();
+  raise(signal);
+}
 
 void OnHangUp(int signal) {
   if (closeHandler && notifyPipe[1] >= 0) {
@@ -73,43 +89,54 @@ void OnHangUp(int signal) {
     [[maybe_unused]] ssize_t n = write(notifyPipe[1], &kind, 1);
     return;
   }
-  ReraiseDefault(signal);
+  GiveBackActive();
+  SetDisposition(signal, SIG_DFL, 0);
+  raise(signal);
 }
 
-void OnContinue(int);
+void ApplyActive() {
+  if (Terminal* t = activeTerminal) ApplyInputModes(t);
+}
 
 void OnStop(int) {
-  const int saved = errno;
-  RestoreModes();
-  signal(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);  // stops here; SIGCONT comes back through OnContinue
-  errno = saved;
+  const int savedErrno = errno;
+  // A session leader (a terminal's own command: `exec glifoza`, `xterm -e`, `setsid`) is in an
+  // orphaned process group: the kernel discards its stop and nothing would ever continue it, so
+  // the terminal keeps the program's modes and the program simply goes on.
+  if (getsid(0) == getpid()) {
+    errno = savedErrno;
+    return;
+  }
+  GiveBackActive();
+  const unsigned continuesBefore = continues;
+  SetDisposition(SIGTSTP, SIG_DFL, 0);
+  raise(SIGTSTP);
+  // SIGTSTP is blocked while its handler runs: let it through here, so the stop happens now and
+  // not only when the handler returns. The SIGCONT that ends it runs OnContinue in the meantime.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  SetDisposition(SIGTSTP, OnStop, SA_RESTART);
+  // No SIGCONT came: the kernel discarded the stop (another orphaned process group). The
+  // terminal is taken again at once.
+  if (continues == continuesBefore) ApplyActive();
+  errno = savedErrno;
 }
 
 void OnContinue(int) {
-  const int saved = errno;
-  SetInputModes();
-  signal(SIGTSTP, OnStop);
-  errno = saved;
+  const int savedErrno = errno;
+  ++continues;
+  ApplyActive();
+  errno = savedErrno;
 }
 
 void InstallSignalHandlers() {
-  for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    sigaction(s, &action, nullptr);
-  }
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  action.sa_handler = OnHangUp;
-  sigaction(SIGHUP, &action, nullptr);
-  action.sa_handler = OnStop;
-  sigaction(SIGTSTP, &action, nullptr);
-  action.sa_handler = OnContinue;
-  sigaction(SIGCONT, &action, nullptr);
+  for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    SetDisposition(s, OnEndingSignal, SA_RESETHAND);
+  SetDisposition(SIGHUP, OnHangUp, SA_RESTART);
+  SetDisposition(SIGTSTP, OnStop, SA_RESTART);
+  SetDisposition(SIGCONT, OnContinue, SA_RESTART);
 }
 
 void NotifierThread() {
@@ -121,290 +148,359 @@ void NotifierThread() {
 
 // ---- Output --------------------------------------------------------------------------------
 
-bool outputIsTerminal = false;
-bool inputIsTerminal = false;
-
 struct Utf8Glyph {
   char bytes[4];
   int length;
 };
-Utf8Glyph utf8Of[256];
 
-void BuildUtf8Table() {
-  for (int code = 0; code < 256; ++code)
-    utf8Of[code].length = EncodeUtf8(CodePage866[code], utf8Of[code].bytes);
-}
+struct Utf8Table {
+  Utf8Glyph of[256];
+  Utf8Table() {
+    for (int code = 0; code < 256; ++code)
+      of[code].length = EncodeUtf8(CodePage866[code], of[code].bytes);
+  }
+};
+const Utf8Table utf8;
 
-char outBuffer[1 << 16];
-int outLength = 0;
-
-TerminalOutputCounts counted{};
-
-void WriteAll(int fd, const char* data, int length) {
+void WriteAll(Terminal* t, const char* data, int length) {
   while (length > 0) {
-    const ssize_t n = write(fd, data, static_cast<size_t>(length));
-    counted.writeCalls++;
-    if (n > 0) counted.bytes += n;
+    const ssize_t n = write(t->output, data, static_cast<size_t>(length));
+    t->counted.writeCalls++;
+    if (n > 0) t->counted.bytes += n;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
-      struct pollfd p = {fd, POLLOUT, 0};
+      struct pollfd p = {t->output, POLLOUT, 0};
       poll(&p, 1, 100);
       continue;
     }
-    if (n <= 0) return;  // the terminal is gone or full: the rest is dropped
+    if (n <= 0) return;  // the terminal is gone or the pipe closed: the rest is dropped
     data += n;
     length -= static_cast<int>(n);
   }
 }
 
-void Flush() {
-  if (outLength == 0) return;
-  WriteAll(STDOUT_FILENO, outBuffer, outLength);
-  outLength = 0;
+void Flush(Terminal* t) {
+  if (t->gatheredLength == 0) return;
+  WriteAll(t, t->gathered, t->gatheredLength);
+  t->gatheredLength = 0;
 }
 
-void Emit(const char* data, int length) {
-  if (outLength + length > static_cast<int>(sizeof outBuffer)) Flush();
-  std::memcpy(outBuffer + outLength, data, static_cast<size_t>(length));
-  outLength += length;
+void Emit(Terminal* t, const char* data, int length) {
+  constexpr int kRoom = static_cast<int>(sizeof t->gathered);
+  if (t->gatheredLength + length > kRoom) {
+    Flush(t);
+    if (length > kRoom) {  // a request longer than the whole buffer goes out as it is
+      WriteAll(t, data, length);
+      return;
+    }
+  }
+  std::memcpy(t->gathered + t->gatheredLength, data, static_cast<size_t>(length));
+  t->gatheredLength += length;
 }
 
-void EmitCode(std::uint8_t code) { Emit(utf8Of[code].bytes, utf8Of[code].length); }
+void EmitCode(Terminal* t, std::uint8_t code) {
+  Emit(t, utf8.of[code].bytes, utf8.of[code].length);
+}
 
-void EmitFormat(const char* format, int a, int b = 0) {
+void EmitFormat(Terminal* t, const char* format, int a, int b = 0) {
   char text[32];
   const int n = std::snprintf(text, sizeof text, format, a, b);
-  Emit(text, n);
+  Emit(t, text, n);
 }
 
-// The layer's own model of the terminal: its size and where its cursor stands.
-int columns = 80, rows = 25;
-int cursorX = 0, cursorY = 0;
-bool cursorKnown = false;  // false after a write into the last column (the terminal defers wrap)
-
-void MoveCursor(int x, int y) {
-  if (cursorKnown && cursorX == x && cursorY == y) return;
-  EmitFormat("\x1b[%d;%dH", y + 1, x + 1);
-  cursorX = x;
-  cursorY = y;
-  cursorKnown = true;
+// Places the terminal's cursor, unless the model says it stands there already.
+void SendCursorTo(Terminal* t, int x, int y) {
+  if (t->cursorKnown && t->cursorX == x && t->cursorY == y) return;
+  EmitFormat(t, "\x1b[%d;%dH", y + 1, x + 1);
+  t->cursorX = x;
+  t->cursorY = y;
+  t->cursorKnown = true;
 }
 
-void ReadSize() {
+void ReadSize(Terminal* t) {
   struct winsize size {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-    columns = size.ws_col;
-    rows = size.ws_row;
+  if (ioctl(t->output, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    t->columns = size.ws_col;
+    t->rows = size.ws_row;
   } else {
-    columns = 80;
-    rows = 25;
+    t->columns = 80;
+    t->rows = 25;
   }
-  if (cursorX >= columns || cursorY >= rows) {  // the terminal was made smaller
-    cursorX = cursorX < columns ? cursorX : columns - 1;
-    cursorY = cursorY < rows ? cursorY : rows - 1;
-    cursorKnown = false;
+  if (t->cursorX >= t->columns || t->cursorY >= t->rows) {  // the terminal was made smaller
+    t->cursorX = t->cursorX < t->columns ? t->cursorX : t->columns - 1;
+    t->cursorY = t->cursorY < t->rows ? t->cursorY : t->rows - 1;
+    t->cursorKnown = false;
   }
 }
 
 // ---- Input ---------------------------------------------------------------------------------
 
-std::uint8_t typedAhead[4096];
-int typedAheadLength = 0;
-bool inputEnded = false;
-
-void KeepTypedAhead(const std::uint8_t* bytes, int n) {
-  for (int i = 0; i < n && typedAheadLength < static_cast<int>(sizeof typedAhead); ++i)
-    typedAhead[typedAheadLength++] = bytes[i];
+void KeepUnread(Terminal* t, const std::uint8_t* bytes, int n) {
+  const int room = static_cast<int>(sizeof t->unread) - t->unreadLength;
+  if (n > room) n = room;
+  if (n <= 0) return;
+  std::memcpy(t->unread + t->unreadLength, bytes, static_cast<size_t>(n));
+  t->unreadLength += n;
 }
 
-// Asks the terminal where its cursor is; the answer comes on `input`. Bytes that come on
-// standard input before the answer are keys typed ahead: they are kept for the key wait.
-bool QueryCursor(int input, int* x, int* y) {
-  const bool keep = input == STDIN_FILENO;
-  WriteAll(STDOUT_FILENO, "\x1b[6n", 4);
+void ConsumeUnread(Terminal* t, int n) {
+  std::memmove(t->unread, t->unread + n, static_cast<size_t>(t->unreadLength - n));
+  t->unreadLength -= n;
+}
+
+// Adds what standard input has to the unread bytes, waiting at most timeoutMs for it.
+void ReadMoreInput(Terminal* t, int timeoutMs) {
+  const int room = static_cast<int>(sizeof t->unread) - t->unreadLength;
+  if (t->inputEnded || room == 0) return;
+  struct pollfd p = {t->input, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return;
+  if (p.revents & POLLNVAL) {
+    t->inputEnded = true;
+    return;
+  }
+  const ssize_t n = read(t->input, t->unread + t->unreadLength, static_cast<size_t>(room));
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (n <= 0) {
+    // A terminal in non-canonical mode reads 0 when nothing is there; poll said there was,
+    // so this is the end of the input (a closed pipe, a file's end, a terminal gone).
+    t->inputEnded = true;
+    return;
+  }
+  t->unreadLength += static_cast<int>(n);
+}
+
+// A byte of a standard input that is no terminal: one key press of that character. A NUL is
+// what Ctrl+2 types on a PC, whose code (extended 3) ends a wait like any other key's.
+ConsoleKeyEvent RedirectedKeyEvent(std::uint8_t byte) {
+  if (byte == 0)
+    return ConsoleKeyEvent{true, 1, 0, KeyOfCharacter('2').scanCode, 0, LeftCtrlModifier};
+  return ConsoleKeyEvent{true, 1, byte, 0, 0, 0};
+}
+
+// How long the rest of a sequence may take to arrive before an Esc counts as the key alone.
+constexpr int kEscapeTimeoutMs = 30;
+
+int ReadKeyEvent(ConsoleDevice* device, ConsoleKeyEvent* event) {
+  Terminal* t = Self(device);
+  for (;;) {
+    if (t->unreadLength == 0) ReadMoreInput(t, 0);
+    if (t->unreadLength == 0) return t->inputEnded ? -1 : 0;
+    if (!t->inputIsTerminal) {
+      *event = RedirectedKeyEvent(t->unread[0]);
+      ConsumeUnread(t, 1);
+      return 1;
+    }
+    bool isKey = false;
+    int used = ParseTerminalKey(t->unread, t->unreadLength, false, event, &isKey);
+    while (used == 0) {
+      // The rest of a sequence comes at once or not at all: what has not come by the time-out
+      // never belonged to it.
+      const int before = t->unreadLength;
+      ReadMoreInput(t, kEscapeTimeoutMs);
+      used = ParseTerminalKey(t->unread, t->unreadLength, t->unreadLength == before, event, &isKey);
+    }
+    ConsumeUnread(t, used);
+    if (isKey) return 1;
+  }
+}
+
+// ---- The cursor query ----------------------------------------------------------------------
+
+long long NowMs() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Asks the terminal where its cursor is; the answer comes on `fd`. Bytes that come before or
+// after the answer on standard input are keys typed ahead: they are kept for the key wait.
+bool QueryCursor(Terminal* t, int fd, bool keepTypedAhead, int* x, int* y) {
+  Flush(t);
+  WriteAll(t, "\x1b[6n", 4);
   std::uint8_t reply[256];
   int length = 0;
-  for (int waited = 0; waited < 500 && length < static_cast<int>(sizeof reply);) {
-    struct pollfd p = {input, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) {
-      waited += 50;
-      continue;
-    }
-    const ssize_t n = read(input, reply + length, sizeof reply - length);
+  const long long deadline = NowMs() + CursorQueryTimeoutMs;
+  while (length < static_cast<int>(sizeof reply)) {
+    const long long left = deadline - NowMs();
+    if (left <= 0) break;
+    struct pollfd p = {fd, POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    const ssize_t n = read(fd, reply + length, sizeof reply - static_cast<size_t>(length));
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;
     length += static_cast<int>(n);
-    // Look for ESC [ row ; column R.
     for (int start = 0; start < length; ++start) {
-      if (reply[start] != 0x1b || start + 1 >= length || reply[start + 1] != '[') continue;
-      int i = start + 2, row = 0, column = 0;
-      while (i < length && reply[i] >= '0' && reply[i] <= '9') row = row * 10 + (reply[i++] - '0');
-      if (i >= length || reply[i] != ';') continue;
-      ++i;
-      while (i < length && reply[i] >= '0' && reply[i] <= '9')
-        column = column * 10 + (reply[i++] - '0');
-      if (i >= length || reply[i] != 'R') continue;
-      if (keep) {
-        KeepTypedAhead(reply, start);
-        KeepTypedAhead(reply + i + 1, length - i - 1);
+      int row = 0, column = 0;
+      const int used = ParseCursorReport(reply + start, length - start, &row, &column);
+      if (used == 0) continue;
+      if (keepTypedAhead) {
+        KeepUnread(t, reply, start);
+        KeepUnread(t, reply + start + used, length - start - used);
       }
       *x = column - 1;
       *y = row - 1;
       return true;
     }
   }
-  if (keep) KeepTypedAhead(reply, length);
+  if (keepTypedAhead) KeepUnread(t, reply, length);
   return false;
 }
 
 // With standard input redirected, the answer to the cursor query still comes from the terminal
 // on standard output: it is read there, the terminal set to single keys for that moment only.
-bool QueryCursorThroughTerminal(int* x, int* y) {
+bool QueryCursorThroughTerminal(Terminal* t, int* x, int* y) {
   char path[256];
-  if (ttyname_r(STDOUT_FILENO, path, sizeof path) != 0) return false;
+  if (ttyname_r(t->output, path, sizeof path) != 0) return false;
   const int tty = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) return false;
   bool answered = false;
-  struct termios before;
-  if (tcgetattr(tty, &before) == 0) {
-    struct termios single = before;
-    single.c_lflag &= ~(ICANON | ECHO);
-    single.c_cc[VMIN] = 0;
-    single.c_cc[VTIME] = 0;
-    if (tcsetattr(tty, TCSANOW, &single) == 0) {
-      answered = QueryCursor(tty, x, y);
-      tcsetattr(tty, TCSANOW, &before);
-    }
+  if (TakeInputModes(t, tty)) {
+    answered = QueryCursor(t, tty, false, x, y);
+    GiveBackInputModes(t);
+    t->modesTerminal = -1;
   }
   close(tty);
   return answered;
 }
 
+// ---- The end -------------------------------------------------------------------------------
+
+// A library that calls exit() (Xlib when its display dies) still leaves the terminal as it was.
+// The gathered output goes too, unless exit() came from another thread while this one printed.
+void OnProcessExit() {
+  Terminal* t = activeTerminal;
+  if (t == nullptr) return;
+  if (std::this_thread::get_id() == t->printer) Flush(t);
+  RestoreTerminal();
+}
+
 // ---- The console device --------------------------------------------------------------------
 
-void Open(ConsoleDevice*) {
+void Open(ConsoleDevice* device) {
+  Terminal* t = Self(device);
+  if (t->opened) return;
+  t->opened = true;
+  t->printer = std::this_thread::get_id();
   signal(SIGPIPE, SIG_IGN);  // a closed pipe is a failed write, not the end of the program
-  inputIsTerminal = isatty(STDIN_FILENO);
-  outputIsTerminal = isatty(STDOUT_FILENO);
-  BuildUtf8Table();
-  if (inputIsTerminal && tcgetattr(STDIN_FILENO, &savedModes) == 0) {
-    modesSaved = true;
-    InstallSignalHandlers();
-    SetInputModes();
+  t->inputIsTerminal = isatty(t->input);
+  t->outputIsTerminal = isatty(t->output);
+  activeTerminal = t;
+  static std::once_flag exitHandled;
+  std::call_once(exitHandled, [] { std::atexit(OnProcessExit); });
+  if (t->inputIsTerminal || t->outputIsTerminal) {
+    // Before any mode changes: whatever ends the process from here on gives them back.
+    static std::once_flag signalsHandled;
+    std::call_once(signalsHandled, InstallSignalHandlers);
   }
-  if (!outputIsTerminal) return;
-  ReadSize();
+  if (t->inputIsTerminal) TakeInputModes(t, t->input);
+  if (!t->outputIsTerminal) return;
+  ReadSize(t);
   int x = 0, y = 0;
-  if (inputIsTerminal ? QueryCursor(STDIN_FILENO, &x, &y) : QueryCursorThroughTerminal(&x, &y)) {
-    cursorX = x;
-    cursorY = y;
-    cursorKnown = true;
-    ReadSize();
+  const bool answered = t->inputIsTerminal ? QueryCursor(t, t->input, true, &x, &y)
+                                           : QueryCursorThroughTerminal(t, &x, &y);
+  if (answered) {
+    t->cursorX = x;
+    t->cursorY = y;
+    t->cursorKnown = true;
+    ReadSize(t);
   }
 }
 
-bool GetInfo(ConsoleDevice*, ConsoleInfo* info) {
-  if (!outputIsTerminal) return false;
-  ReadSize();
-  info->bufferColumns = columns;
-  info->bufferRows = rows;
+bool GetInfo(ConsoleDevice* device, ConsoleInfo* info) {
+  Terminal* t = Self(device);
+  if (!t->outputIsTerminal) return false;
+  ReadSize(t);
+  info->bufferColumns = t->columns;
+  info->bufferRows = t->rows;
   info->windowTop = 0;
-  info->windowBottom = rows - 1;
-  info->cursorX = cursorX;
-  info->cursorY = cursorY;
+  info->windowBottom = t->rows - 1;
+  info->cursorX = t->cursorX;
+  info->cursorY = t->cursorY;
   info->attribute = 7;
   return true;
 }
 
-bool WriteCells(ConsoleDevice*, int x, int y, const std::uint8_t* bytes, int n, std::uint16_t) {
-  if (x < 0 || y < 0 || x >= columns || y >= rows) return false;  // a terminal made smaller
-  if (n > columns - x) n = columns - x;
-  MoveCursor(x, y);
-  for (int i = 0; i < n; ++i) EmitCode(bytes[i]);
-  cursorX = x + n;
-  if (cursorX >= columns) cursorKnown = false;  // the terminal's own wrap is still pending
+bool Inside(const Terminal* t, int x, int y) {
+  return x >= 0 && y >= 0 && x < t->columns && y < t->rows;  // false on a terminal made smaller
+}
+
+bool WriteCells(ConsoleDevice* device, int x, int y, const std::uint8_t* bytes, int n,
+                std::uint16_t) {
+  Terminal* t = Self(device);
+  if (!Inside(t, x, y)) return false;
+  if (n > t->columns - x) n = t->columns - x;
+  SendCursorTo(t, x, y);
+  for (int i = 0; i < n; ++i) EmitCode(t, bytes[i]);
+  t->cursorX = x + n;
+  if (t->cursorX >= t->columns) t->cursorKnown = false;  // the terminal's own wrap is pending
   return true;
 }
 
-void ScrollRect(ConsoleDevice*, int, int top, int, int bottom, int, int destY, std::uint16_t) {
+void ScrollRect(ConsoleDevice* device, int, int top, int, int bottom, int, int destY,
+                std::uint16_t) {
+  Terminal* t = Self(device);
   const int count = top - destY;
-  if (count <= 0 || destY < 0 || bottom >= rows) return;
-  const bool wholeScreen = destY == 0 && bottom == rows - 1;
-  if (!wholeScreen) EmitFormat("\x1b[%d;%dr", destY + 1, bottom + 1);  // a scrolling region
-  cursorKnown = false;
-  MoveCursor(0, bottom);
-  for (int i = 0; i < count; ++i) Emit("\n", 1);
-  if (!wholeScreen) Emit("\x1b[r", 3);
-  cursorKnown = false;
+  if (count <= 0 || destY < 0 || bottom >= t->rows) return;
+  const bool wholeScreen = destY == 0 && bottom == t->rows - 1;
+  if (!wholeScreen) EmitFormat(t, "\x1b[%d;%dr", destY + 1, bottom + 1);  // a scrolling region
+  t->cursorKnown = false;
+  SendCursorTo(t, 0, bottom);
+  for (int i = 0; i < count; ++i) Emit(t, "\n", 1);
+  if (!wholeScreen) Emit(t, "\x1b[r", 3);
+  t->cursorKnown = false;
 }
 
-void FillBlank(ConsoleDevice*, int x, int y, int n, std::uint16_t) {
-  if (x < 0 || y < 0 || x >= columns || y >= rows || n <= 0) return;
-  MoveCursor(x, y);
-  EmitFormat("\x1b[%dX", n);  // erase n cells, the cursor stays
+void FillBlank(ConsoleDevice* device, int x, int y, int n, std::uint16_t) {
+  Terminal* t = Self(device);
+  if (!Inside(t, x, y) || n <= 0) return;
+  SendCursorTo(t, x, y);
+  EmitFormat(t, "\x1b[%dX", n);  // erase n cells, the cursor stays
 }
 
-void SetCursor(ConsoleDevice*, int x, int y) {
-  if (x < 0 || y < 0 || x >= columns || y >= rows) return;
-  MoveCursor(x, y);
+void SetCursor(ConsoleDevice* device, int x, int y) {
+  Terminal* t = Self(device);
+  if (Inside(t, x, y)) SendCursorTo(t, x, y);
 }
 
 void SetWindow(ConsoleDevice*, int, int, int, int) {}  // a terminal's window is its buffer
 
-int WriteRaw(ConsoleDevice*, const std::uint8_t* bytes, int n) {
-  if (outputIsTerminal) {
+int WriteRaw(ConsoleDevice* device, const std::uint8_t* bytes, int n) {
+  Terminal* t = Self(device);
+  if (t->outputIsTerminal) {
     // Too small to draw on, but still a terminal: the characters, never control bytes.
-    for (int i = 0; i < n; ++i) EmitCode(bytes[i]);
-    Flush();
-    return n;
+    for (int i = 0; i < n; ++i) EmitCode(t, bytes[i]);
+  } else {
+    Emit(t, reinterpret_cast<const char*>(bytes), n);
   }
-  for (;;) {
-    const ssize_t written = write(STDOUT_FILENO, bytes, static_cast<size_t>(n));
-    if (written < 0 && errno == EINTR) continue;
-    return written < 0 ? -1 : static_cast<int>(written);
-  }
+  return n;
 }
 
-void FlushDevice(ConsoleDevice*) { Flush(); }
-
-int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent* event) { return ReadTerminalKeyEvent(event); }
-
-ConsoleDevice terminal = {
-    nullptr,   Open,      GetInfo,  WriteCells,  ScrollRect,   FillBlank,
-    SetCursor, SetWindow, WriteRaw, FlushDevice, ReadKeyEvent,
-};
+void FlushDevice(ConsoleDevice* device) { Flush(Self(device)); }
 
 }  // namespace
 
-int TerminalReadInput(std::uint8_t* buffer, int size, int timeoutMs) {
-  if (size <= 0) return 0;
-  if (typedAheadLength > 0) {
-    const int n = typedAheadLength < size ? typedAheadLength : size;
-    std::memcpy(buffer, typedAhead, static_cast<size_t>(n));
-    std::memmove(typedAhead, typedAhead + n, static_cast<size_t>(typedAheadLength - n));
-    typedAheadLength -= n;
-    return n;
-  }
-  if (inputEnded) return -1;
-  struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-  const int ready = poll(&p, 1, timeoutMs);
-  if (ready < 0) return 0;
-  if (ready == 0) return 0;
-  if (p.revents & POLLNVAL) {
-    inputEnded = true;
-    return -1;
-  }
-  const ssize_t n = read(STDIN_FILENO, buffer, static_cast<size_t>(size));
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
-  if (n <= 0) {
-    // A terminal in non-canonical mode reads 0 when nothing is there; poll said there was,
-    // so this is the end of the input (a closed pipe, a file's end, a terminal gone).
-    inputEnded = true;
-    return -1;
-  }
-  return static_cast<int>(n);
-}
+Terminal::Terminal(int in, int out)
+    : input(in), output(out), device{this,       Open,        GetInfo,     WriteCells,
+                                     ScrollRect, FillBlank,   SetCursor,   SetWindow,
+                                     WriteRaw,   FlushDevice, ReadKeyEvent} {}
 
-bool TerminalInputIsTerminal() { return inputIsTerminal; }
+int ParseCursorReport(const std::uint8_t* bytes, int length, int* row, int* column) {
+  if (length < 6 || bytes[0] != 0x1b || bytes[1] != '[') return 0;
+  int i = 2;
+  int values[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const int start = i;
+    while (i < length && bytes[i] >= '0' && bytes[i] <= '9' && i - start < 5)
+      values[k] = values[k] * 10 + (bytes[i++] - '0');
+    if (i == start || i >= length || bytes[i] != (k == 0 ? ';' : 'R')) return 0;
+    ++i;
+  }
+  *row = values[0];
+  *column = values[1];
+  return i;
+}
 
 void SetTerminalCloseHandler(int (*handler)(int kind)) {
   static std::once_flag started;
@@ -419,16 +515,25 @@ void SetTerminalCloseHandler(int (*handler)(int kind)) {
   closeHandler = handler;
 }
 
-ConsoleDevice* TerminalConsole() { return &terminal; }
+ConsoleDevice* TerminalConsole() {
+  static Terminal* const process = new Terminal(STDIN_FILENO, STDOUT_FILENO);  // lives to the end
+  return &process->device;
+}
 
 void RestoreTerminal() {
-  Flush();
-  modesReleased = true;
-  RestoreModes();
+  if (Terminal* t = activeTerminal) {
+    t->modesReleased = true;
+    GiveBackInputModes(t);
+  }
+}
+
+void FlushTerminalOutput() {
+  if (Terminal* t = activeTerminal) Flush(t);
 }
 
 void RingTerminalBell() {
-  if (outputIsTerminal) WriteAll(STDOUT_FILENO, "\a", 1);
+  Terminal* t = activeTerminal;
+  if (t == nullptr || !t->outputIsTerminal) return;
+  Emit(t, "\a", 1);
+  Flush(t);
 }
-
-TerminalOutputCounts TerminalOutputCounted() { return counted; }

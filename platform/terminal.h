@@ -1,23 +1,69 @@
 // The terminal on standard input and output, below the console device.
 #pragma once
 
+#include <termios.h>
+
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
-// Bytes typed at the terminal (or read from a redirected standard input), the keys typed ahead
-// during the cursor position query first. Waits at most timeoutMs (0: not at all). Returns the
-// number of bytes stored, 0 when none came, -1 once the input has ended.
-int TerminalReadInput(std::uint8_t* buffer, int size, int timeoutMs);
+#include "screen/console_screen.h"
 
-// True when standard input is a terminal (its keys come as bytes and escape sequences).
-bool TerminalInputIsTerminal();
-
-// Console notifications: SIGHUP is the console's close (kind 2). The handler runs on a thread
-// of its own; nullptr takes it away, after which a hang-up ends the program.
-void SetTerminalCloseHandler(int (*handler)(int kind));
-
-// What the console device has sent to the terminal so far: bytes and write system calls.
+// What a terminal's console device has sent so far: bytes and write system calls.
 struct TerminalOutputCounts {
   long long bytes;
   long long writeCalls;
 };
-TerminalOutputCounts TerminalOutputCounted();
+
+// Everything the console device knows of one terminal (or of the redirected streams in its
+// place). The process's own stands behind TerminalConsole(); a test makes a fresh one over
+// descriptors of its own and installs its device.
+struct Terminal {
+  int input;
+  int output;
+  bool opened = false;
+  bool inputIsTerminal = false;
+  bool outputIsTerminal = false;
+  std::thread::id printer;  // the thread that opened it, the only one that prints
+
+  // The input modes from before, given back on every way out. They are taken on standard input
+  // for the whole run, or, with standard input redirected, on the terminal of standard output
+  // for the moment of the cursor query. Signal handlers read these.
+  std::atomic<int> modesTerminal{-1};
+  struct termios savedModes {};
+  std::atomic<bool> modesSet{false};
+  std::atomic<bool> modesReleased{false};  // given back for good: a late SIGCONT takes nothing
+
+  // Output is gathered over any number of requests and goes out in one write before anything
+  // waits (a key wait, a beep, the cursor query) and at the end.
+  char gathered[1 << 16];
+  int gatheredLength = 0;
+  TerminalOutputCounts counted{};
+
+  // The layer's own model of the terminal: its size and where its cursor stands.
+  int columns = 80, rows = 25;
+  int cursorX = 0, cursorY = 0;
+  bool cursorKnown = false;  // false after a write into the last column (the terminal defers wrap)
+
+  // Input not yet taken as keys: keys typed ahead of the cursor report, a sequence's start.
+  std::uint8_t unread[4096];
+  int unreadLength = 0;
+  bool inputEnded = false;  // a redirected input's end, or the terminal gone
+
+  ConsoleDevice device;
+
+  Terminal(int input, int output);
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+};
+
+// How long the first access waits for the terminal to say where its cursor is.
+inline constexpr int CursorQueryTimeoutMs = 50;
+
+// Parses a cursor position report, ESC [ row ; column R, at the front of the bytes. Returns the
+// number of bytes it takes (0 unless they start with a whole report) and the 1-based position.
+int ParseCursorReport(const std::uint8_t* bytes, int length, int* row, int* column);
+
+// Console notifications: SIGHUP is the console's close (kind 2). The handler runs on a thread
+// of its own; nullptr takes it away, after which a hang-up ends the program.
+void SetTerminalCloseHandler(int (*handler)(int kind));

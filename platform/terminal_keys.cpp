@@ -241,7 +241,8 @@ int ParseCsi(const std::uint8_t* b, int n, bool noMore, ConsoleKeyEvent* event, 
   const bool unnumbered = count <= 1 || parameters[0] <= 1;  // CSI X, CSI 1;m X
 
   const PcKey* key = nullptr;
-  if (final == 'R' && count == 2 && !(parameters[0] == 1 && parameters[1] >= 2)) {
+  int row = 0, column = 0;
+  if (ParseCursorReport(b, length, &row, &column) == length && !(row == 1 && column >= 2)) {
     *isKey = false;  // the answer to a cursor position query that came after its time
   } else if (unnumbered && (key = KeyOfFinal(final)) != nullptr) {
     *event = SequenceKey(*key, modifiers);
@@ -335,28 +336,6 @@ int ParseEscape(const std::uint8_t* b, int n, bool noMore, bool nested, ConsoleK
   return used + 1;
 }
 
-// What is left of a read: bytes of a key still incomplete, or not yet parsed.
-std::uint8_t pending[256];
-int pendingLength = 0;
-bool inputEnded = false;
-// How long the rest of a sequence may take to arrive before an Esc counts as the key alone.
-constexpr int kEscapeTimeoutMs = 30;
-
-void FillPending(int timeoutMs) {
-  if (inputEnded || pendingLength == static_cast<int>(sizeof pending)) return;
-  const int n = TerminalReadInput(pending + pendingLength,
-                                  static_cast<int>(sizeof pending) - pendingLength, timeoutMs);
-  if (n < 0)
-    inputEnded = true;
-  else
-    pendingLength += n;
-}
-
-void ConsumePending(int n) {
-  std::memmove(pending, pending + n, static_cast<size_t>(pendingLength - n));
-  pendingLength -= n;
-}
-
 }  // namespace
 
 int ParseTerminalKey(const std::uint8_t* bytes, int length, bool noMoreBytes,
@@ -372,29 +351,4 @@ int ParseTerminalKey(const std::uint8_t* bytes, int length, bool noMoreBytes,
   }
   if (used == 0) *isKey = false;
   return used;
-}
-
-ConsoleKeyEvent RedirectedKeyEvent(std::uint8_t byte) { return KeyEvent(byte, 0, 0, 0); }
-
-int ReadTerminalKeyEvent(ConsoleKeyEvent* event) {
-  for (;;) {
-    if (pendingLength == 0) FillPending(0);
-    if (pendingLength == 0) return inputEnded ? -1 : 0;
-    if (!TerminalInputIsTerminal()) {
-      *event = RedirectedKeyEvent(pending[0]);
-      ConsumePending(1);
-      return 1;
-    }
-    bool isKey = false;
-    int used = ParseTerminalKey(pending, pendingLength, false, event, &isKey);
-    while (used == 0) {
-      // The rest of a sequence comes at once or not at all: what has not come by the time-out
-      // never belonged to it.
-      const int before = pendingLength;
-      FillPending(kEscapeTimeoutMs);
-      used = ParseTerminalKey(pending, pendingLength, pendingLength == before, event, &isKey);
-    }
-    ConsumePending(used);
-    if (isKey) return 1;
-  }
 }

@@ -5,15 +5,9 @@
 
 #include "screen/console_screen.h"
 
-// One key event without waiting: 1 read, 0 none yet, -1 the input has ended.
-int ReadTerminalKeyEvent(ConsoleKeyEvent* event);
-
 // Parses the key at the front of the bytes, as a terminal sends them. Returns the number of bytes
 // it takes: 0 for none, and while they start a sequence that more bytes may still complete
 // (unless noMoreBytes says none will come, when everything given is taken as what it is). *isKey is
 // false for bytes that are no key press (a cursor position report that came late).
 int ParseTerminalKey(const std::uint8_t* bytes, int length, bool noMoreBytes,
                      ConsoleKeyEvent* event, bool* isKey);
-
-// A byte of a standard input that is no terminal: one key press of that character.
-ConsoleKeyEvent RedirectedKeyEvent(std::uint8_t byte);

@@ -8,7 +8,7 @@ ConsoleWindow consoleWindow;
 namespace {
 
 struct ConsoleContext {
-  std::int32_t windowLeft, windowTop, windowRight, windowBottom;
+  std::int32_t windowBottom;  // the visible band's last row at the request's start
   std::int32_t bufferColumns, bufferRows;
   std::uint16_t attribute;
   ConsoleDevice* device;
@@ -117,9 +117,6 @@ void ConsolePrintRequest(const std::uint8_t* bytes, int count) {
 
   ConsoleContext context{};
   context.device = device;
-  context.windowLeft = 0;
-  context.windowTop = windowTop;
-  context.windowRight = consoleWindow.right;
   context.windowBottom = windowTop + windowRows - 1;
 
   ConsoleInfo info{};
@@ -162,8 +159,13 @@ void ConsolePrintRequest(const std::uint8_t* bytes, int count) {
   device->setCursor(device, target.x, target.y);
   if (target.top != windowTop && !context.viewSet)
     device->setWindow(device, target.left, target.top, target.right, target.bottom);
-  device->flush(device);
   ReadConsoleWindow();
+}
+
+void FlushConsoleOutput() {
+  if (!accessed) return;
+  ConsoleDevice* device = Device();
+  if (device && device->flush) device->flush(device);
 }
 
 void ConsoleTextSize(int* columns, int* rows) {

@@ -43,7 +43,8 @@ struct ConsoleDevice {
   void (*setWindow)(ConsoleDevice* device, int left, int top, int right, int bottom);
   // The bytes as they are, for an output that is no console; bytes written, negative on failure.
   int (*writeRaw)(ConsoleDevice* device, const std::uint8_t* bytes, int n);
-  // The end of a request: what it drew goes out.
+  // What the requests have drawn goes out. A device may gather the output of many requests;
+  // this is called before anything waits (WaitForKey, the beep) and at the end.
   void (*flush)(ConsoleDevice* device);
   // One input event without waiting: 1 read, 0 none yet, -1 the input has ended.
   int (*readKeyEvent)(ConsoleDevice* device, ConsoleKeyEvent* event);
@@ -57,6 +58,8 @@ extern ConsoleWindow consoleWindow;
 
 void ConsolePrintRequest(const std::uint8_t* bytes, int count);
 void ConsoleTextSize(int* columns, int* rows);
+// Sends what the console's requests have gathered; called before every wait.
+void FlushConsoleOutput();
 
 // Forgets the console's state, as at program start (for tests that run several consoles).
 void ResetConsoleScreen();

@@ -79,7 +79,10 @@ void DrainConsoleInput() {
 
 }  // namespace
 
-void WaitForKey() { CurrentScreen().waitForKey(); }
+void WaitForKey() {
+  FlushConsoleOutput();
+  CurrentScreen().waitForKey();
+}
 
 void ConsoleWaitForKey() {
   for (;;) {

@@ -11,6 +11,7 @@
 #include "demo/demonstration.h"
 #include "glyphs/code_page_866.h"
 #include "platform/linux_platform.h"
+#include "platform/terminal.h"
 #include "screen/console_screen.h"
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
@@ -27,12 +28,16 @@ std::string FirstScreenOnTerminal(int columns, int rows, int cursorRow) {
   const pid_t child = forkpty(&master, nullptr, nullptr, &size);
   if (child == 0) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    InstallPlatformServices(LinuxPlatformServices());
+    static Terminal terminal(STDIN_FILENO, STDOUT_FILENO);  // fresh, whatever the parent did
+    static PlatformServices services = *LinuxPlatformServices();
+    services.console = &terminal.device;
+    InstallPlatformServices(&services);
     RouteScreenOperations(nullptr);
     ResetConsoleScreen();  // a fresh console, whatever the tests before did in this process
     constexpr Cp866Text title = u8"Текстовый режим";
     PrintString(title.data(), title.length, true);
     PrintCharacterChart();
+    FlushTerminalOutput();  // the end of the program
     RestoreTerminal();
     _exit(0);
   }
