@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every way out gives the terminal back: Ctrl+C and Ctrl+\ end the program with their signal's
-# status, so do SIGTERM; a hang-up is the console's close and the program runs through to 0;
-# a stop with Ctrl+Z gives the terminal back until the program goes on.
+# status, so do SIGTERM; a hang-up is the console's close and the program runs through to 0.
+# Ctrl+Z has terminal_stop.sh: this pane's shell has no job control, so no stop can happen here.
 set -u
 bin=$(realpath "$1")
 source "$(dirname "$0")/lib/e2e.sh"
@@ -42,22 +42,4 @@ term_wait_end || fail "a hang-up left the program waiting"
 [ "$(term_status)" = 0 ] || fail "a hang-up gave status $(term_status)"
 expect_terminal_restored
 
-term_start stop
-term_wait_screen 1 || fail "no chart"
-tty=$(term_tty)
-raw=$(stty -g <"$tty")
-[ "$raw" != "$(cat "$run/before")" ] || fail "the terminal was not switched to single keys"
-term_press C-z
-settings_are() { [ "$(stty -g <"$tty")" = "$1" ]; }
-wait_until 10 settings_are "$(cat "$run/before")" || fail "a stop did not give the terminal back"
-kill -CONT "$PROGRAM_PID"
-wait_until 10 settings_are "$raw" || fail "going on did not take the terminal again"
-screen=1
-for k in a b c d; do
-  term_key_on $screen "$k"
-  screen=$((screen + 1))
-done
-term_wait_end || fail "the program did not go on after the stop"
-[ "$(term_status)" = 0 ] || fail "exit status $(term_status) after a stop"
-expect_terminal_restored
 echo ok
