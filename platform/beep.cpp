@@ -61,7 +61,6 @@ void MakeTone(int frequency, int durationMs) {
 }  // namespace
 
 void PlayBeep(int frequency, int durationMs) {
-  FlushTerminalOutput();  // what was printed before the bell is seen before it sounds
   std::unique_lock<std::mutex> hold(beepLock);
   const auto start = std::chrono::steady_clock::now();
   const auto end = start + std::chrono::milliseconds(durationMs);

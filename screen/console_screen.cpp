@@ -1,11 +1,15 @@
 #include "screen/console_screen.h"
 
+#include <cstring>
+
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
 
 ConsoleWindow consoleWindow;
 
 namespace {
+
+constexpr std::uint8_t kBellCode = 7;
 
 struct ConsoleContext {
   std::int32_t windowBottom;  // the visible band's last row at the request's start
@@ -110,6 +114,9 @@ void ConsolePrintRequest(const std::uint8_t* bytes, int count) {
     WriteUnchanged(bytes, count);
     return;
   }
+
+  // The device may still hold what earlier requests drew: it is seen before the bell sounds.
+  if (std::memchr(bytes, kBellCode, static_cast<size_t>(count)) != nullptr) device->flush(device);
 
   const int windowTop = consoleWindow.top;
   const int windowRows = consoleWindow.bottom - consoleWindow.top + 1;
