@@ -23,8 +23,11 @@ const REST_SECONDS = 10;
 
 const {url, browser, close} = await startBrowser(siteDir);
 
+// WEB_CHECKS=REGEX runs only the checks whose names match.
+const only = process.env.WEB_CHECKS ? new RegExp(process.env.WEB_CHECKS) : null;
 let passed = 0, failed = 0;
 async function check(name, body) {
+  if (only && !only.test(name)) return;
   try {
     await body();
     passed++;
@@ -147,15 +150,16 @@ const screens = [
   {name: 'the credit screen equals the desktop window', check: (p) => checkPicture(p, 4), key: 'Escape'},
 ];
 
-// Runs the screens from the first on; `during(page, index)` may do more at each before its key.
-async function runScreens(page, during) {
+// Runs the screens from the first on; `during(page, index)` may do more at each before its key,
+// and `keys` may name other keys to end them.
+async function runScreens(page, during, keys = screens.map((screen) => screen.key)) {
   let taken = 0;
   for (let i = 0; i < screens.length; i++) {
     await waitForRest(page, taken, `screen ${i + 1}`);
     expect(!(await state(page)).ended, `the run ended before screen ${i + 1}`);
     await screens[i].check(page);
     if (during) await during(page, i);
-    taken = await pressKey(page, screens[i].key);
+    taken = await pressKey(page, keys[i]);
   }
   await waitFor(page, 'the end', () => GlifozaPage.state.ended);
 }
@@ -210,7 +214,8 @@ await check('keys that type nothing, Alt+key and F10 end no wait; Alt+Enter togg
   await runScreens(page, async (p, i) => {
     if (i !== 1 && i !== 2) return;
     const windows = (await state(p)).windowsOpened;
-    let taken = await pressKey(p, 'Shift');
+    let taken = (await state(p)).keysTaken;
+    for (const key of ['Shift', 'Control', 'Alt', 'CapsLock']) taken = await pressKey(p, key);
     for (const combo of [['Alt', 'x'], ['F10']]) {
       for (const k of combo) await p.keyboard.down(k);
       for (const k of combo.reverse()) await p.keyboard.up(k);
@@ -230,6 +235,14 @@ await check('keys that type nothing, Alt+key and F10 end no wait; Alt+Enter togg
     expect(!s.ended && s.windowsOpened === windows, 'a key that types nothing ended the wait');
     await checkPicture(p, i + 1);
   });
+  await checkEnd(page);
+  expectNoProblems(page);
+  await page.close();
+});
+
+await check('the arrows, the function keys, digits and Tab end the waits as well', async () => {
+  const page = await openPage();
+  await runScreens(page, null, ['ArrowDown', 'F1', '7', 'Tab']);
   await checkEnd(page);
   expectNoProblems(page);
   await page.close();
