@@ -28,7 +28,7 @@ fuzz: deps
 	@FUZZ_SECONDS=$${FUZZ_SECONDS:-300} bash scripts/test-all.sh
 
 deb: build
-	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 $(CURDIR)/$(BUILD)/glifoza_*.deb
+	@bash packaging/build-deb.sh $(BUILD) $(BUILD)
 
 install: build
 	@cmake --install $(BUILD)

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick x11-utils openbox python3
   tmux libtcod-dev clang clang-format libclang-rt-14-dev git
-  kbd fontconfig python3-freetype python3-fonttools xterm lintian dpkg-dev fakeroot
+  kbd fontconfig python3-freetype python3-fonttools xterm x11-xserver-utils lintian dpkg-dev fakeroot
   emscripten chromium fonts-dejavu-core
 )
 

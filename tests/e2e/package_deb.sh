@@ -1,25 +1,94 @@
 #!/usr/bin/env bash
-# The Debian package: it declares what glifoza needs at run time, holds the program in
-# /usr/bin, and the program it holds runs (here unpacked into a scratch folder, with no display).
+# The Debian packages glifoza and fonts-glifoza, unpacked into a scratch root: lintian finds
+# nothing to say about either; the program declares what it needs at run time, lives in
+# /usr/bin with its manual page and runs; the fonts lie where the console, the X server and
+# fontconfig look for them, and the package's fontconfig rule lets them through a
+# configuration that turns bitmap fonts away.
 set -uo pipefail
 bin=$(realpath "$1")
 here=$(dirname "$0")
-build=$(dirname "$(realpath "$bin")")
 source "$here/lib/e2e.sh"
-dir=$WORK
+build=$(dirname "$bin")
+source_dir=$(cd "$here/../.." && pwd)
 
-(cd "$build" && cpack -G DEB -B "$dir/package" >"$dir/cpack.log" 2>&1) || { cat "$dir/cpack.log"; fail "cpack failed"; }
-deb=$(ls "$dir"/package/glifoza_*.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || fail "no package was made"
+bash "$source_dir/packaging/build-deb.sh" "$build" "$WORK/packages" >"$WORK/build.log" 2>&1 ||
+  { cat "$WORK/build.log"; fail "the packages were not built"; }
+program=$(ls "$WORK"/packages/glifoza_*.deb 2>/dev/null)
+fonts=$(ls "$WORK"/packages/fonts-glifoza_*_all.deb 2>/dev/null)
+[ -n "$program" ] && [ -n "$fonts" ] || fail "packages made: $(ls "$WORK/packages")"
 
-depends=$(dpkg-deb -f "$deb" Depends)
+# lintian, pedantic, with informational tags too: not one tag left (overrides carry a reason).
+lintian --pedantic --info --display-experimental "$program" "$fonts" >"$WORK/lintian" 2>&1
+grep -v '^running with root privileges' "$WORK/lintian" | grep -q . &&
+  fail "lintian: $(cat "$WORK/lintian")"
+
+depends=$(dpkg-deb -f "$program" Depends)
 for needed in libsdl2-2.0-0 libc6 libstdc++6; do
-  [[ $depends == *"$needed"* ]] || fail "the package does not declare $needed: $depends"
+  [[ $depends == *"$needed"* ]] || fail "the program's package does not declare $needed: $depends"
 done
-dpkg-deb -c "$deb" >"$dir/contents" && grep -q '\./usr/bin/glifoza$' "$dir/contents" || fail "the package holds no /usr/bin/glifoza"
+[ "$(dpkg-deb -f "$program" Section)" = misc ] || fail "glifoza's section: $(dpkg-deb -f "$program" Section)"
+[ "$(dpkg-deb -f "$fonts" Section)" = fonts ] || fail "fonts-glifoza's section: $(dpkg-deb -f "$fonts" Section)"
 
-dpkg-deb -x "$deb" "$dir/root"
-env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$dir/root/usr/bin/glifoza" </dev/null >"$dir/out" ||
+root=$WORK/root
+dpkg-deb -x "$program" "$root" && dpkg-deb -x "$fonts" "$root" || fail "the packages do not unpack"
+
+# The program, its manual page and its documents.
+[ -x "$root/usr/bin/glifoza" ] || fail "no /usr/bin/glifoza"
+version=$("$root/usr/bin/glifoza" --version) || fail "the packaged glifoza --version: status $?"
+[ "$version" = "glifoza $(dpkg-deb -f "$program" Version)" ] || fail "--version says $version"
+man --warnings -l "$root/usr/share/man/man1/glifoza.1.gz" >"$WORK/man" 2>"$WORK/man.err" ||
+  fail "the manual page does not render"
+[ ! -s "$WORK/man.err" ] || fail "the manual page: $(cat "$WORK/man.err")"
+grep -q 'glifoza \[--help | --version\]' "$WORK/man" || fail "the manual page has no synopsis"
+for package in glifoza fonts-glifoza; do
+  head -n 1 "$root/usr/share/doc/$package/copyright" | grep -q '^Format: .*copyright-format/1.0/' ||
+    fail "$package: the copyright file is not machine-readable"
+  zcat "$root/usr/share/doc/$package/changelog.gz" | head -n 1 | grep -q "^glifoza ($(dpkg-deb -f "$program" Version))" ||
+    fail "$package: the changelog does not start with this version"
+done
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$root/usr/bin/glifoza" </dev/null >"$WORK/out" ||
   fail "the packaged program did not run through"
-cmp -s "$here/expected/redirected-output.bin" "$dir/out" || fail "the packaged program printed something else"
+cmp -s "$here/expected/redirected-output.bin" "$WORK/out" || fail "the packaged program printed something else"
+
+# The fonts, the same files the build made, where each kind of reader looks.
+for set in 8x8 8x14 8x16; do
+  for place in usr/share/consolefonts/glifoza-$set.psf.gz usr/share/fonts/X11/misc/glifoza-$set.pcf.gz \
+      usr/share/fonts/opentype/glifoza/glifoza-$set.otb usr/share/fonts-glifoza/glifoza-$set.bdf; do
+    cmp -s "$root/$place" "$build/fonts/$(basename "$place")" || fail "/$place is missing or differs from the build's"
+  done
+done
+
+# The X server: the index that the package's postinst makes lists the three fonts by name.
+mkfontdir "$root/usr/share/fonts/X11/misc" || fail "mkfontdir failed"
+start_xvfb || fail "no X server"
+xset +fp "$root/usr/share/fonts/X11/misc/" || fail "the X server does not take the font directory"
+for size in 8 14 16; do
+  xlsfonts -fn "-glifoza-glifoza-medium-r-normal--$size-*-*-*-c-80-iso10646-1" >"$WORK/xlsfonts" 2>&1
+  grep -q "^-glifoza-glifoza-medium-r-normal--$size-" "$WORK/xlsfonts" || fail "the X server has no $size-pixel Glifoza: $(cat "$WORK/xlsfonts")"
+done
+
+# Fontconfig: with the scratch root's fonts and a configuration that turns bitmap fonts away,
+# only the package's rule lets Glifoza through.
+rule=$(readlink "$root/etc/fonts/conf.d/65-glifoza.conf") || fail "no /etc/fonts/conf.d/65-glifoza.conf link"
+[ -f "$root$rule" ] || fail "the fontconfig link points at $rule, which the package lacks"
+no_bitmaps=/usr/share/fontconfig/conf.avail/70-no-bitmaps.conf
+[ -f "$no_bitmaps" ] || fail "fontconfig has no $no_bitmaps"
+fc_config() {  # INCLUDE... : a configuration of the scratch root's fonts with these rules
+  local include
+  {
+    echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd"><fontconfig>'
+    echo "<dir>$root/usr/share/fonts</dir><cachedir>$WORK/fc-cache</cachedir>"
+    for include in "$@"; do echo "<include>$include</include>"; done
+    echo '</fontconfig>'
+  } >"$WORK/fonts.conf"
+}
+fc_config "$no_bitmaps"
+found=$(FONTCONFIG_FILE=$WORK/fonts.conf fc-list Glifoza file)
+[ -z "$found" ] || fail "bitmap fonts were not turned away, the test proves nothing: $found"
+fc_config "$no_bitmaps" "$root$rule"
+FONTCONFIG_FILE=$WORK/fonts.conf fc-list Glifoza file pixelsize | sort >"$WORK/fc-list"
+[ "$(grep -c '\.otb' "$WORK/fc-list")" = 3 ] && [ "$(grep -c '\.pcf\.gz' "$WORK/fc-list")" = 3 ] ||
+  fail "fontconfig lists: $(cat "$WORK/fc-list")"
+matched=$(FONTCONFIG_FILE=$WORK/fonts.conf fc-match -f '%{family} %{pixelsize}' 'Glifoza:pixelsize=16')
+[ "$matched" = "Glifoza 16" ] || fail "fc-match Glifoza:pixelsize=16 gives $matched"
 echo PASS

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the Debian packages from a build tree: glifoza (the program) and fonts-glifoza (the
+# glyph sets as fonts). Each package's tree is staged from `cmake --install`, completed with its
+# documentation and control files, and packed by dpkg-deb.
+#
+#   packaging/build-deb.sh BUILD OUT   writes OUT/glifoza_VERSION_ARCH.deb and
+#                                      OUT/fonts-glifoza_VERSION_all.deb and prints their names
+set -euo pipefail
+[ $# = 2 ] || { echo "usage: build-deb.sh BUILD OUT" >&2; exit 1; }
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+build=$(cd "$1" && pwd)
+mkdir -p "$2"
+out=$(cd "$2" && pwd)
+umask 022
+
+version=$("$build/glifoza" --version | sed -n 's/^glifoza //p')
+changelog_version=$(sed -n '1s/^glifoza (\([^)]*\)).*/\1/p' "$here/changelog")
+[ "$version" = "$changelog_version" ] ||
+  { echo "build-deb.sh: the program is $version, the changelog's last entry $changelog_version" >&2; exit 1; }
+arch=$(dpkg --print-architecture)
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+
+# The documentation every package carries: its copyright and the changelog.
+add_docs() {  # ROOT PACKAGE
+  local doc=$1/usr/share/doc/$2
+  mkdir -p "$doc"
+  cp "$here/copyright" "$doc/copyright"
+  gzip -9n <"$here/changelog" >"$doc/changelog.gz"
+}
+
+# Control file from its template, md5sums, and the package itself.
+pack() {  # ROOT PACKAGE DEPENDS
+  local root=$1 package=$2 depends=$3
+  mkdir -p "$root/DEBIAN"
+  for script in postinst postrm; do
+    if [ -f "$here/$package.$script" ]; then
+      install -m 0755 "$here/$package.$script" "$root/DEBIAN/$script"
+    fi
+  done
+  if [ -f "$here/$package.lintian-overrides" ]; then
+    install -D -m 0644 "$here/$package.lintian-overrides" "$root/usr/share/lintian/overrides/$package"
+  fi
+  (cd "$root" && find . -path ./DEBIAN -prune -o -type f -printf '%P\0' | LC_ALL=C sort -z |
+    xargs -0r md5sum >DEBIAN/md5sums)
+  local size
+  size=$(du -sk --exclude=DEBIAN "$root" | cut -f1)
+  sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@SIZE@/$size/" \
+    -e "s/@DEPENDS@/$depends/" "$here/$package.control" >"$root/DEBIAN/control"
+  find "$root" -type d -exec chmod 0755 {} +
+  local name
+  name=$package\_$version\_$(sed -n 's/^Architecture: //p' "$root/DEBIAN/control").deb
+  dpkg-deb --root-owner-group -Zxz --build "$root" "$out/$name" >/dev/null
+  echo "$out/$name"
+}
+
+# The program, stripped as Debian ships programs, with its manual page.
+program=$stage/glifoza
+DESTDIR=$program cmake --install "$build" --prefix /usr --component program >/dev/null
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$program/usr/bin/glifoza"
+mkdir -p "$program/usr/share/man/man1"
+gzip -9n <"$source_dir/docs/glifoza.1" >"$program/usr/share/man/man1/glifoza.1.gz"
+add_docs "$program" glifoza
+# The libraries the program links against, as the package's dependencies.
+mkdir -p "$stage/shlibs/debian"
+printf 'Source: glifoza\n\nPackage: glifoza\nArchitecture: any\n' >"$stage/shlibs/debian/control"
+depends=$(cd "$stage/shlibs" && dpkg-shlibdeps -O "$program/usr/bin/glifoza" 2>/dev/null |
+  sed -n 's/^shlibs:Depends=//p')
+[ -n "$depends" ] || { echo "build-deb.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
+pack "$program" glifoza "$depends"
+
+# The fonts.
+fonts=$stage/fonts-glifoza
+DESTDIR=$fonts cmake --install "$build" --prefix /usr --component fonts >/dev/null
+[ -f "$fonts/usr/share/consolefonts/glifoza-8x16.psf.gz" ] ||
+  { echo "build-deb.sh: the build tree has no fonts (bdftopcf and fonttosfnt are needed)" >&2; exit 1; }
+add_docs "$fonts" fonts-glifoza
+pack "$fonts" fonts-glifoza ""
