@@ -1,30 +1,39 @@
-# The two entry points of the README. Both install what is missing first.
+# The two entry points of the README. Both install what is missing first: `make run` only what
+# building and running need, `make test` the test tools too.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# A build folder made by `make run` leaves the tests out (their tools may not be installed); one
+# that `make test` has configured keeps them.
+FIRST_CONFIGURE = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
 
-.PHONY: run test build deps clean fuzz deb install
+.PHONY: run test build deps test-deps clean fuzz deb install bench screenshots
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh build
+
+test-deps:
+	@bash scripts/install-deps.sh build test
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FIRST_CONFIGURE) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	@./$(BUILD)/glifoza
 
-test: deps
+test: test-deps
 	@bash scripts/test-all.sh
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-web
 
-.PHONY: bench
-bench: build
+# The benchmarks are built with the tests.
+bench: test-deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	@bash scripts/run-benchmarks.sh $(BUILD)
 
-fuzz: deps
+fuzz: test-deps
 	@FUZZ_SECONDS=$${FUZZ_SECONDS:-300} bash scripts/test-all.sh
 
 deb: build
@@ -33,8 +42,9 @@ deb: build
 install: build
 	@cmake --install $(BUILD)
 
-.PHONY: screenshots
-screenshots: build
+screenshots: test-deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	@bash scripts/screenshots.sh $(BUILD)
 
 # The demonstration as a static web page in build-web/site/, and a server for it on this machine.

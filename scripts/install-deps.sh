@@ -1,25 +1,74 @@
 #!/usr/bin/env bash
-# Installs the Debian packages glifoza needs to build and test, and only those that are missing.
+# Installs the Debian packages glifoza needs, and only those that are missing.
+#   scripts/install-deps.sh build        what building and running the program need (`make run`)
+#   scripts/install-deps.sh build test   that and what the tests, benchmarks and fuzzers need
+#                                        (`make test`); no argument means the same
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
-  libsdl2-dev libpng-dev zlib1g-dev xfonts-utils
-  libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-apps imagemagick x11-utils openbox python3
-  tmux libtcod-dev clang clang-format libclang-rt-14-dev git
-  kbd fontconfig python3-freetype python3-fonttools xterm x11-xserver-utils lintian dpkg-dev fakeroot
-  emscripten chromium fonts-dejavu-core
+# Building and running: the compiler, CMake, SDL2 and libpng (the glyph sheet tool).
+build_packages=(
+  build-essential
+  cmake
+  pkg-config
+  libsdl2-dev
+  libpng-dev
+  zlib1g-dev          # the font export tool
 )
+
+# The tests, benchmarks and fuzzers. A new test tool goes here, one package a line, with what
+# needs it.
+test_packages=(
+  libgtest-dev        # unit tests
+  libbenchmark-dev    # benchmarks
+  libtcod-dev         # the benchmark's comparison renderer
+  clang               # fuzzers
+  libclang-rt-14-dev  # fuzzers: libFuzzer and the sanitizers' run-time
+  clang-format        # the source format check
+  git                 # the format check lists the sources with it
+  python3             # picture comparisons and X helpers of the end-to-end tests
+  tmux                # end-to-end tests: the program in a real terminal
+  xvfb                # end-to-end tests: a private X server
+  xdotool             # end-to-end tests: real key events, window lookup
+  x11-apps            # end-to-end tests: xwd screenshots
+  x11-utils           # end-to-end tests: xwininfo, xprop
+  imagemagick         # end-to-end tests: screenshots to pictures
+  openbox             # end-to-end tests: a window manager for full screen and focus
+  xterm               # end-to-end tests: a real X terminal
+  x11-xserver-utils   # end-to-end tests: the X server's settings (xset, xmodmap)
+  xfonts-utils        # the fonts target: bdftopcf, fonttosfnt
+  kbd                 # font tests: the console font read back
+  fontconfig          # font tests
+  python3-freetype    # font tests: the fonts read back with FreeType
+  python3-fonttools   # font tests
+  lintian             # the Debian package checked
+  dpkg-dev            # the Debian package
+  fakeroot            # the Debian package
+  emscripten          # the web page's build
+  chromium            # the web page's test, headless
+  fonts-dejavu-core   # the web page's test: a font for the browser
+)
+
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(build test)
+packages=()
+for group in "${groups[@]}"; do
+  case $group in
+    build) packages+=("${build_packages[@]}") ;;
+    test) packages+=("${build_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 [build] [test]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
+    [[ " ${missing[*]} " == *" $p "* ]] || missing+=("$p")
   fi
 done
 # The web page's tests drive the browser from Node; a Node that came with the machine will do.
-command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
+if [[ " ${groups[*]} " == *" test "* ]]; then
+  command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Every test: the normal build (unit, integration and end-to-end tests), the unit tests again
-# under AddressSanitizer + UndefinedBehaviorSanitizer, the window-thread tests under
-# ThreadSanitizer, the web page in headless Chromium, and a short run of each fuzzer. Each stage
-# prints its own summary line.
+# Every test: the normal build (unit, integration and end-to-end tests), the unit and thread tests
+# again under AddressSanitizer + UndefinedBehaviorSanitizer, the thread tests (ctest label
+# "threads": tests/threads/) under ThreadSanitizer, the web page in headless Chromium, and a short
+# run of each fuzzer. Each stage prints its own summary line. JOBS limits the parallel builds and
+# tests (all cores otherwise).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 fuzz_seconds=${FUZZ_SECONDS:-15}
 failed=0
 passed_stages=0
@@ -35,29 +36,28 @@ else
 fi
 
 stage "tests (unit, integration, end-to-end)"
-if configure_and_build build; then
+if configure_and_build build -DBUILD_TESTING=ON; then
   (cd build && ctest --output-on-failure -j "$jobs") || failed=$((failed + 1))
 else
   failed=$((failed + 1))
 fi
 
-stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-if configure_and_build build-asan -DGLIFOZA_SANITIZE=address,undefined; then
-  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
-    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build-asan/tests/unit_tests --gtest_brief=1 &&
-    echo "asan+ubsan: all unit tests passed" || { echo "asan+ubsan: FAILED"; failed=$((failed + 1)); }
+stage "unit and thread tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+if configure_and_build build-asan -DBUILD_TESTING=ON -DGLIFOZA_SANITIZE=address,undefined; then
+  for program in unit_tests thread_tests; do
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
+      "./build-asan/tests/$program" --gtest_brief=1 &&
+      echo "asan+ubsan: all $program passed" ||
+      { echo "asan+ubsan: $program FAILED"; failed=$((failed + 1)); }
+  done
 else
   failed=$((failed + 1))
 fi
 
-stage "window-thread tests under ThreadSanitizer"
-# The tests where the window's thread, the waits and the notification thread run beside the
-# program's thread. (The random-request test is single-threaded and slow under this sanitizer.)
-tsan_filter='GraphicsTest.*:GraphicsText.*:ClearForms.*:GlyphDefaults.*:GraphicsWait.*:ConsoleWait.*:SdlToRing.*:WindowKeys.*:-GraphicsTest.RandomRequestsCursorsAndViewsNeverLeaveTheFramebuffer'
-if configure_and_build build-tsan -DGLIFOZA_SANITIZE=thread; then
-  TSAN_OPTIONS=halt_on_error=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    ./build-tsan/tests/unit_tests --gtest_brief=1 --gtest_filter="$tsan_filter" &&
-    echo "tsan: all window-thread tests passed, no data race" ||
+stage "thread tests under ThreadSanitizer"
+if configure_and_build build-tsan -DBUILD_TESTING=ON -DGLIFOZA_SANITIZE=thread; then
+  (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L '^threads$' --output-on-failure -j "$jobs") &&
+    echo "tsan: all thread tests passed, no data race" ||
     { echo "tsan: FAILED"; failed=$((failed + 1)); }
 else
   failed=$((failed + 1))
