@@ -34,7 +34,7 @@ test_packages=(
   imagemagick         # end-to-end tests: screenshots to pictures
   openbox             # end-to-end tests: a window manager for full screen and focus
   xterm               # end-to-end tests: a real X terminal
-  x11-xserver-utils   # end-to-end tests: the X server's settings (xset, xmodmap)
+  x11-xserver-utils   # the package test: xset adds the font folder
   xfonts-utils        # the fonts target: bdftopcf, fonttosfnt
   kbd                 # font tests: the console font read back
   fontconfig          # font tests
