@@ -1,7 +1,7 @@
 #include "demo/demonstration.h"
 
 #include "glyphs/code_page_866.h"
-#include "glyphs/install_glyphs.h"
+#include "screen/install_glyphs.h"
 #include "screen/graphics_screen.h"
 #include "screen/key_wait.h"
 #include "screen/print_rules.h"

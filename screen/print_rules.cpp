@@ -47,16 +47,6 @@ void ScrollIntoArea(PrintTarget* t) {
 
 }  // namespace
 
-void PrintString(const std::uint8_t* bytes, int length, bool newline) {
-  if (length > 0) CurrentScreen().printRequest(bytes, length);
-  if (newline) PrintNewline();
-}
-
-void PrintNewline() {
-  static constexpr std::uint8_t kCrLf[2] = {kCr, kLf};
-  CurrentScreen().printRequest(kCrLf, 2);
-}
-
 void WriteRun(PrintTarget* t, const std::uint8_t* bytes, int count) {
   while (count > 0) {
     const int room = t->right + 1 - t->x;

@@ -28,11 +28,6 @@ inline constexpr int RunBufferSize = 1024;
 inline constexpr int BeepFrequency = 1000;
 inline constexpr int BeepDuration = 250;  // milliseconds
 
-// Prints a byte string: one request with the bytes (if any), then the request 13 10 if newline.
-void PrintString(const std::uint8_t* bytes, int length, bool newline);
-// The single request 13 10.
-void PrintNewline();
-
 // Applies the rules to the bytes of one request.
 void PrintTty(PrintTarget* target, const std::uint8_t* bytes, int count);
 // Writes a collected run at the cursor, split at row ends; wraps at once after the last column.

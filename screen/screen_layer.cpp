@@ -25,17 +25,13 @@ void (*endHandlers[kMaxEndHandlers])() = {};
 int endHandlerCount = 0;
 std::mutex endHandlerLock;
 
-void ShutDownScreenLayer() {
-  // The demonstration opens no files; the console is left as the last request left it.
-}
-
 }  // namespace
 
 void InstallPlatformServices(const PlatformServices* platformServices) {
   services = platformServices;
 }
 
-void StartScreenLayer(int, char**) { RegisterEndHandler(ShutDownScreenLayer); }
+void StartScreenLayer(int, char**) {}
 
 const PlatformServices& Platform() { return *services; }
 
@@ -46,6 +42,16 @@ const ScreenOperations& CurrentScreen() {
 }
 
 bool GraphicsScreenOpen() { return graphicsOperations != nullptr; }
+
+void PrintString(const std::uint8_t* bytes, int length, bool newline) {
+  if (length > 0) CurrentScreen().printRequest(bytes, length);
+  if (newline) PrintNewline();
+}
+
+void PrintNewline() {
+  static constexpr std::uint8_t kCrLf[2] = {13, 10};
+  CurrentScreen().printRequest(kCrLf, 2);
+}
 
 void ClearScreen() { CurrentScreen().clearScreen(ClearWholeScreen); }
 

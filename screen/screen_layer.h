@@ -57,6 +57,11 @@ extern TextView textView;
 // 0 for none, 1 for an illegal call. Nothing in the system reads it.
 extern int runTimeError;
 
+// Prints a byte string: one request with the bytes (if any), then the request 13 10 if newline.
+void PrintString(const std::uint8_t* bytes, int length, bool newline);
+// The single request 13 10.
+void PrintNewline();
+
 void ClearScreen();
 void ClearScreen(int argument);
 void PlaceCursor(int row, int column);

@@ -11,7 +11,7 @@
 
 #include "glyphs/default_glyphs.h"
 #include "glyphs/glyph_sets.h"
-#include "glyphs/install_glyphs.h"
+#include "screen/install_glyphs.h"
 #include "platform/linux_platform.h"
 #include "screen/mode_table.h"
 #include "screen/print_rules.h"

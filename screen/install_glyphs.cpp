@@ -1,4 +1,4 @@
-#include "glyphs/install_glyphs.h"
+#include "screen/install_glyphs.h"
 
 #include <array>
 #include <cstdint>
