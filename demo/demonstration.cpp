@@ -1,8 +1,8 @@
 #include "demo/demonstration.h"
 
 #include "glyphs/code_page_866.h"
-#include "screen/install_glyphs.h"
 #include "screen/graphics_screen.h"
+#include "screen/install_glyphs.h"
 #include "screen/key_wait.h"
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"

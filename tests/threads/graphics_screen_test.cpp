@@ -11,8 +11,8 @@
 
 #include "glyphs/default_glyphs.h"
 #include "glyphs/glyph_sets.h"
-#include "screen/install_glyphs.h"
 #include "platform/linux_platform.h"
+#include "screen/install_glyphs.h"
 #include "screen/mode_table.h"
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
