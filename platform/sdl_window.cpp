@@ -12,6 +12,7 @@
 #include "platform/linux_platform.h"
 #include "platform/quiet_stderr.h"
 #include "platform/sdl_keys.h"
+#include "screen/pixel_convert.h"
 #include "screen/screen_window.h"
 #include "screen/window_messages.h"
 
@@ -186,7 +187,7 @@ void ShowLines(void* handle, const FramebufferBand* band) {
     auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + line * pitch);
     switch (band->bytesPerPixel) {
       case 1:
-        for (int x = 0; x < w->width; ++x) to[x] = w->colours[from[x]];
+        ConvertIndexedPixels(to, from, w->width, w->colours);
         break;
       case 2:
         for (int x = 0; x < w->width; ++x) {
