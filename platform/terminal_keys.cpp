@@ -184,7 +184,7 @@ bool ParseParameters(const std::uint8_t* b, int n, int parameters[4], int* count
   return true;
 }
 
-// The Linux console's F1-F5: ESC [ [ A to E. The bytes from index 2 on.
+// The Linux console's F1-F5: ESC [ [ A to E, always four bytes. The bytes from index 2 on.
 int ParseConsoleFunctionKey(const std::uint8_t* b, int n, bool noMore, ConsoleKeyEvent* event) {
   if (n == 3) {
     if (!noMore) return 0;
@@ -197,7 +197,7 @@ int ParseConsoleFunctionKey(const std::uint8_t* b, int n, bool noMore, ConsoleKe
     return 4;
   }
   *event = UnknownKey();
-  return IsFinalByte(final) ? 4 : 3;
+  return final >= 0x20 && final <= 0x7E ? 4 : 3;
 }
 
 // ESC [ parameters intermediates final. The bytes from index 2 on.
@@ -213,8 +213,9 @@ int ParseCsi(const std::uint8_t* b, int n, bool noMore, ConsoleKeyEvent* event, 
   bool digitsOnly = i > 2;
   for (int k = 2; k < i; ++k) digitsOnly = digitsOnly && b[k] >= '0' && b[k] <= '9';
   const bool rxvtShift = digitsOnly && i < n && b[i] == '$';
+  // Intermediate bytes, and whatever else a malformed sequence holds before its final byte.
   if (!rxvtShift)
-    while (i < n && IsIntermediateByte(b[i]) && i < kMaxSequence) ++i;
+    while (i < n && (IsIntermediateByte(b[i]) || IsParameterByte(b[i])) && i < kMaxSequence) ++i;
   if (i == 2 && i < n && !IsFinalByte(b[i])) {  // no sequence at all: Alt+[, then that byte
     *event = CodePointKey('[', LeftAltModifier);
     return 2;
@@ -266,7 +267,7 @@ int ParseCsi(const std::uint8_t* b, int n, bool noMore, ConsoleKeyEvent* event, 
 int ParseSs3(const std::uint8_t* b, int n, bool noMore, ConsoleKeyEvent* event) {
   int i = 2;
   if (i < n && b[i] >= '0' && b[i] <= '9')
-    while (i < n && i < kMaxSequence && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) ++i;
+    while (i < n && i < kMaxSequence && (IsParameterByte(b[i]) || IsIntermediateByte(b[i]))) ++i;
   if (i == n) {
     if (!noMore) return 0;
     *event = n == 2 ? CodePointKey('O', LeftAltModifier) : UnknownKey();
@@ -283,7 +284,10 @@ int ParseSs3(const std::uint8_t* b, int n, bool noMore, ConsoleKeyEvent* event) 
   }
   int parameters[4] = {0, 0, 0, 0};
   int count = 0;
-  ParseParameters(b + 2, i - 2, parameters, &count);
+  if (!ParseParameters(b + 2, i - 2, parameters, &count)) {
+    *event = UnknownKey();
+    return i + 1;
+  }
   const int last = count < 4 ? count : 4;
   const std::uint32_t modifiers = ModifiersOfParameter(last >= 1 ? parameters[last - 1] : 0);
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl_keys.h"
@@ -160,6 +162,128 @@ TEST(SdlKeys, KeyboardStateFromModifiers) {
   const KeyboardState leftAltShift = KeyboardStateOf(KMOD_LALT | KMOD_RSHIFT);
   EXPECT_TRUE(leftAltShift.alt && leftAltShift.leftAlt && leftAltShift.shift);
   EXPECT_FALSE(leftAltShift.rightAlt || leftAltShift.control);
+}
+
+TEST(SdlKeys, EveryKeyIsFoundAtItsScancodeAndByItsName) {
+  // The browser's name of each key beside SDL's scancode for it.
+  const std::pair<const char*, SDL_Scancode> keys[] = {
+      {"Escape", SDL_SCANCODE_ESCAPE},
+      {"Digit1", SDL_SCANCODE_1},
+      {"Digit2", SDL_SCANCODE_2},
+      {"Digit3", SDL_SCANCODE_3},
+      {"Digit4", SDL_SCANCODE_4},
+      {"Digit5", SDL_SCANCODE_5},
+      {"Digit6", SDL_SCANCODE_6},
+      {"Digit7", SDL_SCANCODE_7},
+      {"Digit8", SDL_SCANCODE_8},
+      {"Digit9", SDL_SCANCODE_9},
+      {"Digit0", SDL_SCANCODE_0},
+      {"Minus", SDL_SCANCODE_MINUS},
+      {"Equal", SDL_SCANCODE_EQUALS},
+      {"Backspace", SDL_SCANCODE_BACKSPACE},
+      {"Tab", SDL_SCANCODE_TAB},
+      {"KeyQ", SDL_SCANCODE_Q},
+      {"KeyW", SDL_SCANCODE_W},
+      {"KeyE", SDL_SCANCODE_E},
+      {"KeyR", SDL_SCANCODE_R},
+      {"KeyT", SDL_SCANCODE_T},
+      {"KeyY", SDL_SCANCODE_Y},
+      {"KeyU", SDL_SCANCODE_U},
+      {"KeyI", SDL_SCANCODE_I},
+      {"KeyO", SDL_SCANCODE_O},
+      {"KeyP", SDL_SCANCODE_P},
+      {"BracketLeft", SDL_SCANCODE_LEFTBRACKET},
+      {"BracketRight", SDL_SCANCODE_RIGHTBRACKET},
+      {"Enter", SDL_SCANCODE_RETURN},
+      {"ControlLeft", SDL_SCANCODE_LCTRL},
+      {"KeyA", SDL_SCANCODE_A},
+      {"KeyS", SDL_SCANCODE_S},
+      {"KeyD", SDL_SCANCODE_D},
+      {"KeyF", SDL_SCANCODE_F},
+      {"KeyG", SDL_SCANCODE_G},
+      {"KeyH", SDL_SCANCODE_H},
+      {"KeyJ", SDL_SCANCODE_J},
+      {"KeyK", SDL_SCANCODE_K},
+      {"KeyL", SDL_SCANCODE_L},
+      {"Semicolon", SDL_SCANCODE_SEMICOLON},
+      {"Quote", SDL_SCANCODE_APOSTROPHE},
+      {"Backquote", SDL_SCANCODE_GRAVE},
+      {"ShiftLeft", SDL_SCANCODE_LSHIFT},
+      {"Backslash", SDL_SCANCODE_BACKSLASH},
+      {"IntlHash", SDL_SCANCODE_NONUSHASH},
+      {"KeyZ", SDL_SCANCODE_Z},
+      {"KeyX", SDL_SCANCODE_X},
+      {"KeyC", SDL_SCANCODE_C},
+      {"KeyV", SDL_SCANCODE_V},
+      {"KeyB", SDL_SCANCODE_B},
+      {"KeyN", SDL_SCANCODE_N},
+      {"KeyM", SDL_SCANCODE_M},
+      {"Comma", SDL_SCANCODE_COMMA},
+      {"Period", SDL_SCANCODE_PERIOD},
+      {"Slash", SDL_SCANCODE_SLASH},
+      {"ShiftRight", SDL_SCANCODE_RSHIFT},
+      {"AltLeft", SDL_SCANCODE_LALT},
+      {"Space", SDL_SCANCODE_SPACE},
+      {"CapsLock", SDL_SCANCODE_CAPSLOCK},
+      {"F1", SDL_SCANCODE_F1},
+      {"F2", SDL_SCANCODE_F2},
+      {"F3", SDL_SCANCODE_F3},
+      {"F4", SDL_SCANCODE_F4},
+      {"F5", SDL_SCANCODE_F5},
+      {"F6", SDL_SCANCODE_F6},
+      {"F7", SDL_SCANCODE_F7},
+      {"F8", SDL_SCANCODE_F8},
+      {"F9", SDL_SCANCODE_F9},
+      {"F10", SDL_SCANCODE_F10},
+      {"F11", SDL_SCANCODE_F11},
+      {"F12", SDL_SCANCODE_F12},
+      {"NumLock", SDL_SCANCODE_NUMLOCKCLEAR},
+      {"Pause", SDL_SCANCODE_PAUSE},
+      {"ScrollLock", SDL_SCANCODE_SCROLLLOCK},
+      {"IntlBackslash", SDL_SCANCODE_NONUSBACKSLASH},
+      {"NumpadMultiply", SDL_SCANCODE_KP_MULTIPLY},
+      {"Numpad7", SDL_SCANCODE_KP_7},
+      {"Numpad8", SDL_SCANCODE_KP_8},
+      {"Numpad9", SDL_SCANCODE_KP_9},
+      {"NumpadSubtract", SDL_SCANCODE_KP_MINUS},
+      {"Numpad4", SDL_SCANCODE_KP_4},
+      {"Numpad5", SDL_SCANCODE_KP_5},
+      {"Numpad6", SDL_SCANCODE_KP_6},
+      {"NumpadAdd", SDL_SCANCODE_KP_PLUS},
+      {"Numpad1", SDL_SCANCODE_KP_1},
+      {"Numpad2", SDL_SCANCODE_KP_2},
+      {"Numpad3", SDL_SCANCODE_KP_3},
+      {"Numpad0", SDL_SCANCODE_KP_0},
+      {"NumpadDecimal", SDL_SCANCODE_KP_PERIOD},
+      {"NumpadEnter", SDL_SCANCODE_KP_ENTER},
+      {"NumpadDivide", SDL_SCANCODE_KP_DIVIDE},
+      {"ControlRight", SDL_SCANCODE_RCTRL},
+      {"PrintScreen", SDL_SCANCODE_PRINTSCREEN},
+      {"AltRight", SDL_SCANCODE_RALT},
+      {"Home", SDL_SCANCODE_HOME},
+      {"ArrowUp", SDL_SCANCODE_UP},
+      {"PageUp", SDL_SCANCODE_PAGEUP},
+      {"ArrowLeft", SDL_SCANCODE_LEFT},
+      {"ArrowRight", SDL_SCANCODE_RIGHT},
+      {"End", SDL_SCANCODE_END},
+      {"ArrowDown", SDL_SCANCODE_DOWN},
+      {"PageDown", SDL_SCANCODE_PAGEDOWN},
+      {"Insert", SDL_SCANCODE_INSERT},
+      {"Delete", SDL_SCANCODE_DELETE},
+      {"MetaLeft", SDL_SCANCODE_LGUI},
+      {"MetaRight", SDL_SCANCODE_RGUI},
+      {"ContextMenu", SDL_SCANCODE_APPLICATION},
+  };
+  int keysWithUsage = 0;
+  for (const PcKey& key : PcKeys) keysWithUsage += key.usage != 0;
+  EXPECT_EQ(keysWithUsage, static_cast<int>(std::size(keys)));
+  for (const auto& [code, scancode] : keys) {
+    const PcKey* byName = PcKeyOfCode(code);
+    ASSERT_NE(byName, nullptr) << code;
+    EXPECT_EQ(PcKeyOfUsage(scancode), byName) << code;
+  }
+  EXPECT_EQ(PcKeyOfUsage(SDL_SCANCODE_KP_EQUALS), nullptr) << "a key the PC has not";
+  EXPECT_EQ(PcKeyOfCode("NoSuchKey"), nullptr);
 }
 
 // The whole road from SDL event to the window's ring, as the window's thread takes it.
