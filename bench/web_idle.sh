@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The web page's main-thread time while it waits on the 640x350 screen for 10 s, in headless
-# Chromium. Usage: bench/web_idle.sh [path/to/glifoza] (the native build beside it makes the
-# expected pictures the page is first held against).
+# The web page's main-thread time while it waits on its console and on the 640x350 screen, 10 s
+# each, in headless Chromium. Usage: bench/web_idle.sh [path/to/glifoza] (the native build beside
+# it makes the expected pictures the page is first held against).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build

@@ -188,11 +188,12 @@ async function busyShare(page, seconds) {
   return share;
 }
 
-let restShare = null;
+const restShares = {};
 await check('four screens, each as the desktop shows it, and the end', async () => {
   const page = await openPage();
   await runScreens(page, async (p, i) => {
-    if (i === 1) restShare = await busyShare(p, REST_SECONDS);  // waiting on the 640x350 screen
+    if (i === 0) restShares.console = await busyShare(p, REST_SECONDS);
+    if (i === 1) restShares['640x350 screen'] = await busyShare(p, REST_SECONDS);
   });
   await checkEnd(page);
   expectNoProblems(page);
@@ -200,13 +201,16 @@ await check('four screens, each as the desktop shows it, and the end', async () 
 });
 
 await check('a waiting page costs next to no processor time', async () => {
-  expect(restShare !== null, 'not measured');
-  console.log(`  main thread busy at rest: ${(restShare * 100).toFixed(3)}% of a core over ${REST_SECONDS} s`);
-  if (process.env.BENCH_SUMMARY)
-    fs.appendFileSync(process.env.BENCH_SUMMARY,
-                      `web page at rest, main thread: ${(restShare * 100).toFixed(2)}% of a core (goal < 1%)\n`);
-  // Not a speed goal but the sign of a busy loop, which would take the whole core.
-  expect(restShare < 0.5, `${(restShare * 100).toFixed(1)}% of a core: the wait does not rest`);
+  expect(Object.keys(restShares).length === 2, 'not measured');
+  for (const [screen, share] of Object.entries(restShares)) {
+    const percent = (share * 100).toFixed(3);
+    console.log(`  main thread busy at rest on the ${screen}: ${percent}% of a core over ${REST_SECONDS} s`);
+    if (process.env.BENCH_SUMMARY)
+      fs.appendFileSync(process.env.BENCH_SUMMARY,
+                        `web page at rest on the ${screen}, main thread: ${percent}% of a core (goal < 1%)\n`);
+    // Not a speed goal but the sign of a busy loop, which would take the whole core.
+    expect(share < 0.5, `${percent}% of a core on the ${screen}: the wait does not rest`);
+  }
 });
 
 await check('keys that type nothing, Alt+key and F10 end no wait; Alt+Enter toggles full screen', async () => {
