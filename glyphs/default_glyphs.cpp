@@ -5,6 +5,7 @@
 
 #include "glyphs/art_default_8x16.h"
 #include "glyphs/art_default_8x8.h"
+#include "glyphs/fit_14_rows.h"
 #include "glyphs/glyph_art.h"
 #include "glyphs/glyph_art_8x16.h"
 #include "glyphs/glyph_art_8x8.h"
@@ -54,55 +55,36 @@ constexpr auto kDefault8x8 =
                                 DefaultArt8x8BoxDrawing, DefaultArt8x8GreekAndMaths),
                Art8x8, SameAsSet8x8);
 
-// The 14-row cell keeps rows 0-13 of the 16-row glyph. Glyphs that reach below row 12 would lose
-// ink or touch the next line, so they are shortened instead: row i of the 14-row glyph is row
-// from[i] of the 16-row one, or blank. Shades, box drawing, blocks, the inverse glyphs and the top
-// of the integral are meant to fill the cell down to its edge and just lose their last rows.
-constexpr int kBlank = -1;
-struct ShortenedGlyph {
-  int code;
-  std::array<int, 14> from;
-};
-
-constexpr ShortenedGlyph kShortened[] = {
+// Glyphs that reach below row 12 are shortened for the 14-row cell. Shades, box drawing, blocks,
+// the inverse glyphs and the top of the integral are meant to fill the cell down to its edge and
+// just lose their last rows.
+constexpr RowMap kShortened[] = {
     // $: the stroke stands out one row above and below the S instead of two.
-    {0x24, {kBlank, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, kBlank}},
+    {0x24, {kBlankRow, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, kBlankRow}},
     // Q: the tail is its lower row alone.
-    {0x51, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, kBlank}},
+    {0x51, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, kBlankRow}},
     // _: moved up a row, onto the last row a descender reaches.
-    {0x5F, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+    {0x5F, kMovedUpOneRow},
     // g y and y diaeresis: one row less of the bowl or arms, and the stem row goes.
-    {0x67, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 14, kBlank}},
-    {0x79, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 14, kBlank}},
-    {0x98, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 14, kBlank}},
+    {0x67, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 14, kBlankRow}},
+    {0x79, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 14, kBlankRow}},
+    {0x98, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 14, kBlankRow}},
     // j: a one-row dot and two rows less of the stem.
-    {0x6A, {0, 1, kBlank, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, kBlank}},
+    {0x6A, {0, 1, kBlankRow, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, kBlankRow}},
     // p q mu: one row less of the bowl's sides and one less of the stem.
-    {0x70, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 14, kBlank}},
-    {0x71, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 14, kBlank}},
-    {0xE6, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 14, kBlank}},
+    {0x70, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 14, kBlankRow}},
+    {0x71, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 14, kBlankRow}},
+    {0xE6, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 14, kBlankRow}},
     // The cedillas keep their first row.
-    {0x80, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, kBlank}},
-    {0x87, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, kBlank}},
+    {0x80, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, kBlankRow}},
+    {0x87, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, kBlankRow}},
     // f with hook: two rows less of the stem.
-    {0x9F, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, kBlank}},
+    {0x9F, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, kBlankRow}},
     // Bottom of the integral: it still starts on the top edge; one row less of the stem.
-    {0xF5, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, kBlank}},
+    {0xF5, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, kBlankRow}},
 };
 
-constexpr std::array<std::uint8_t, 256 * 14> FitInto14Rows(
-    const std::array<std::uint8_t, 256 * 16>& tall) {
-  std::array<std::uint8_t, 256 * 14> rows{};
-  for (int code = 0; code < 256; ++code)
-    for (int r = 0; r < 14; ++r) rows[code * 14 + r] = tall[code * 16 + r];
-  for (const ShortenedGlyph& glyph : kShortened)
-    for (int r = 0; r < 14; ++r)
-      rows[glyph.code * 14 + r] =
-          glyph.from[r] == kBlank ? 0 : tall[glyph.code * 16 + glyph.from[r]];
-  return rows;
-}
-
-constexpr auto kDefault8x14 = FitInto14Rows(kDefault8x16);
+constexpr auto kDefault8x14 = FitInto14Rows(kDefault8x16, kShortened);
 
 }  // namespace
 

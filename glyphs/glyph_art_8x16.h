@@ -12,10 +12,6 @@
 #include "glyphs/glyph_art_accents.h"
 
 // Cyrillic letters that look like a Latin letter or a digit share its glyph byte for byte.
-struct SharedGlyph {
-  int code;
-  int from;
-};
 inline constexpr SharedGlyph SharedGlyphs8x16[] = {
     {0x87, '3'}, {0x82, 'B'}, {0x91, 'C'}, {0x85, 'E'}, {0x8D, 'H'}, {0x8C, 'M'},
     {0x8E, 'O'}, {0x90, 'P'}, {0x95, 'X'}, {0xA0, 'a'}, {0xE1, 'c'}, {0xA5, 'e'},
@@ -25,7 +21,7 @@ inline constexpr SharedGlyph SharedGlyphs8x16[] = {
 constexpr GlyphArt<16> BuildArt8x16() {
   GlyphArt<16> art =
       ParseGlyphArt<16>(SymbolArt8x16, AsciiArt8x16, CyrillicArt8x16, BoxArt8x16, SignArt8x16);
-  for (const SharedGlyph& s : SharedGlyphs8x16) AddShared(art, s.code, s.from);
+  AddSharedGlyphs(art, SharedGlyphs8x16);
 
   // Capitals carry the accent on rows 0-1 above the cap height, lower case on rows 3-4.
   // The diaeresis (Ё Ї) is two dots with a blank row under it, the short mark of Й a solid

@@ -10,18 +10,19 @@
 #include "glyphs/art_8x8_cyrillic.h"
 #include "glyphs/art_8x8_symbols.h"
 #include "glyphs/glyph_art.h"
+#include "glyphs/glyph_art_accents.h"
 
 namespace glyph_art_8x8_detail {
+
+// The only Cyrillic letters that are their Latin look-alikes, pixel for pixel: С Н М О х.
+inline constexpr SharedGlyph SharedGlyphs8x8[] = {
+    {0x91, 'C'}, {0x8D, 'H'}, {0x8C, 'M'}, {0x8E, 'O'}, {0xE5, 'x'},
+};
 
 constexpr GlyphArt<8> BuildArt8x8() {
   GlyphArt<8> art =
       ParseGlyphArt<8>(Art8x8Symbols(), Art8x8Ascii(), Art8x8Cyrillic(), Art8x8Blocks());
-  // The only Cyrillic letters that are their Latin look-alikes, pixel for pixel.
-  art.Copy(0x91, 'C');  // С
-  art.Copy(0x8D, 'H');  // Н
-  art.Copy(0x8C, 'M');  // М
-  art.Copy(0x8E, 'O');  // О
-  art.Copy(0xE5, 'x');  // х
+  AddSharedGlyphs(art, SharedGlyphs8x8);
   return art;
 }
 

@@ -1,6 +1,8 @@
-// Accented letters, built from their base letter so that the body can never drift from it.
+// Glyphs derived from others: accented letters built from their base letter, so that the body can
+// never drift from it, and look-alikes that share another glyph byte for byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "glyphs/glyph_art.h"
@@ -24,4 +26,16 @@ constexpr void AddShared(GlyphArt<H>& art, int code, int from) {
   if (art.drawn[code]) throw "glyph art: shared glyph drawn as well";
   if (!art.drawn[from]) throw "glyph art: shared glyph before the one it copies";
   art.Copy(code, from);
+}
+
+// A letter that looks like another glyph (a Cyrillic letter like a Latin one or a digit) and
+// shares it byte for byte.
+struct SharedGlyph {
+  int code;
+  int from;
+};
+
+template <int H, std::size_t N>
+constexpr void AddSharedGlyphs(GlyphArt<H>& art, const SharedGlyph (&shared)[N]) {
+  for (const SharedGlyph& s : shared) AddShared(art, s.code, s.from);
 }

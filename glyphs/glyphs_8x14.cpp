@@ -1,5 +1,6 @@
 // The 8x14 set: the 8x16 set fitted into 14 rows. Most glyphs simply lose rows 14-15; those
 // whose strokes run below row 12 are drawn shorter here, and two are moved up a row.
+#include "glyphs/fit_14_rows.h"
 #include "glyphs/glyph_art.h"
 #include "glyphs/glyph_art_8x16.h"
 #include "glyphs/glyph_art_accents.h"
@@ -236,28 +237,21 @@ constexpr const char* ShortenedArt8x14 = R"art(
 )art";
 
 // These two lose nothing when moved up a row, so they keep their 8x16 shape.
-constexpr int MovedUp8x14[] = {0x5F, 0xFD};  // _ ¤
+constexpr RowMap MovedUp8x14[] = {{0x5F, kMovedUpOneRow}, {0xFD, kMovedUpOneRow}};  // _ ¤
 
 constexpr GlyphArt<14> BuildArt8x14() {
-  GlyphArt<14> art = ParseGlyphArt<14>(ShortenedArt8x14);
+  GlyphArt<14> redrawn = ParseGlyphArt<14>(ShortenedArt8x14);
   // р and у stay copies of p and y, and ў is у with its breve, as in the 8x16 set.
-  AddShared(art, 0xE0, 'p');
-  AddShared(art, 0xE3, 'y');
-  AddAccented(art, 0xF7, 0xE3, 5, 3, 0x22, 0x1C);
-  for (int code : MovedUp8x14) {
-    for (int r = 0; r < 14; ++r) art.SetRow(code, r, Art8x16.Row(code, r + 1));
-    art.drawn[code] = true;
-  }
-  for (int code = 0; code < 256; ++code) {
-    if (art.drawn[code]) continue;
-    for (int r = 0; r < 14; ++r) art.SetRow(code, r, Art8x16.Row(code, r));
-    art.drawn[code] = true;
-  }
+  AddShared(redrawn, 0xE0, 'p');
+  AddShared(redrawn, 0xE3, 'y');
+  AddAccented(redrawn, 0xF7, 0xE3, 5, 3, 0x22, 0x1C);
+  GlyphArt<14> art{};
+  art.rows = FitInto14Rows(Art8x16.rows, MovedUp8x14, &redrawn);
+  art.drawn.fill(true);
   return art;
 }
 
 constexpr GlyphArt<14> Art8x14 = BuildArt8x14();
-static_assert(AllDrawn(Art8x14));
 
 }  // namespace
 
