@@ -288,6 +288,23 @@ await check('keys pressed while the screens are drawn run them through to the en
   await page.close();
 });
 
+await check('a key held down runs through the remaining screens', async () => {
+  const page = await openPage();
+  await waitForRest(page, 0, 'screen 1');
+  // The key's repeats come one after another, each once the one before has been taken.
+  for (let repeats = 0; !(await state(page)).ended; repeats++) {
+    expect(repeats < 1000, `the run has not ended after ${repeats} repeats`);
+    const taken = (await state(page)).keysTaken;
+    await page.keyboard.down('z');
+    await waitFor(page, 'the repeat taken', (n) => GlifozaPage.state.ended ||
+                  GlifozaPage.state.keysTaken > n, taken);
+  }
+  await page.keyboard.up('z');
+  await checkEnd(page);
+  expectNoProblems(page);
+  await page.close();
+});
+
 await check('a reload in the middle starts the run again from its first screen', async () => {
   const page = await openPage();
   let taken = 0;
