@@ -14,11 +14,16 @@ int savedStderr = -1;
 QuietStderr::QuietStderr() {
   std::lock_guard<std::mutex> hold(lock);
   if (holders++ > 0) return;
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null < 0) return;
+  // Without a copy to give back, standard error is left as it is: a library message is better
+  // than losing standard error for the rest of the run.
   savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-  dup2(null, STDERR_FILENO);
-  close(null);
+  if (savedStderr < 0) return;
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0 || dup2(null, STDERR_FILENO) < 0) {
+    close(savedStderr);
+    savedStderr = -1;
+  }
+  if (null >= 0) close(null);
 }
 
 QuietStderr::~QuietStderr() {

@@ -486,6 +486,13 @@ Terminal::Terminal(int in, int out)
                                      ScrollRect, FillBlank,   SetCursor,   SetWindow,
                                      WriteRaw,   FlushDevice, ReadKeyEvent} {}
 
+Terminal::~Terminal() {
+  if (std::this_thread::get_id() == printer) Flush(this);
+  GiveBackInputModes(this);
+  Terminal* self = this;
+  activeTerminal.compare_exchange_strong(self, nullptr);
+}
+
 int ParseCursorReport(const std::uint8_t* bytes, int length, int* row, int* column) {
   if (length < 6 || bytes[0] != 0x1b || bytes[1] != '[') return 0;
   int i = 2;

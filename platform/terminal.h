@@ -53,6 +53,7 @@ struct Terminal {
   ConsoleDevice device;
 
   Terminal(int input, int output);
+  ~Terminal();  // sends what it gathered and gives its modes back
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 };
