@@ -27,6 +27,7 @@ test_packages=(
   git                 # the format check lists the sources with it
   python3             # picture comparisons and X helpers of the end-to-end tests
   tmux                # end-to-end tests: the program in a real terminal
+  strace              # end-to-end tests: the write calls of the first screen counted
   xvfb                # end-to-end tests: a private X server
   xdotool             # end-to-end tests: real key events, window lookup
   x11-apps            # end-to-end tests: xwd screenshots
