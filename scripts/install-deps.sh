@@ -5,7 +5,7 @@
 #                                        (`make test`); no argument means the same
 set -euo pipefail
 
-# Building and running: the compiler, CMake, SDL2 and libpng (the glyph sheet tool).
+# Building and running: the compiler, CMake, SDL2, libpng (the glyph sheet tool), the font tools.
 build_packages=(
   build-essential
   cmake
@@ -13,6 +13,8 @@ build_packages=(
   libsdl2-dev
   libpng-dev
   zlib1g-dev          # the font export tool
+  xfonts-utils        # the fonts target: bdftopcf, fonttosfnt
+  dpkg-dev            # make deb: dpkg-shlibdeps finds the program's dependencies
 )
 
 # The tests, benchmarks and fuzzers. A new test tool goes here, one package a line, with what
@@ -35,15 +37,12 @@ test_packages=(
   imagemagick         # end-to-end tests: screenshots to pictures
   openbox             # end-to-end tests: a window manager for full screen and focus
   xterm               # end-to-end tests: a real X terminal
-  x11-xserver-utils   # the package test: xset adds the font folder
-  xfonts-utils        # the fonts target: bdftopcf, fonttosfnt
+  x11-xserver-utils   # font and package tests: xset adds a font folder to the X server
   kbd                 # font tests: the console font read back
-  fontconfig          # font tests
+  fontconfig          # font and package tests: fc-query, fc-list, fc-match
   python3-freetype    # font tests: the fonts read back with FreeType
   python3-fonttools   # font tests
   lintian             # the Debian package checked
-  dpkg-dev            # the Debian package
-  fakeroot            # the Debian package
   emscripten          # the web page's build
   chromium            # the web page's test, headless
   fonts-dejavu-core   # the web page's test: a font for the browser

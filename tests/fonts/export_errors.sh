@@ -4,7 +4,7 @@
 set -uo pipefail
 tool=$1
 dir=$(mktemp -d)
-trap 'chmod -R u+w "$dir"; rm -rf "$dir"' EXIT
+trap 'umount "$dir/small" 2>/dev/null; chmod -R u+w "$dir"; rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 mkdir "$dir/out" "$dir/locked" && chmod a-w "$dir/locked" && touch "$dir/file"
 
