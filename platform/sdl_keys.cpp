@@ -12,25 +12,6 @@ static_assert(SDL_SCANCODE_A == 0x04 && SDL_SCANCODE_RETURN == 0x28 && SDL_SCANC
               SDL_SCANCODE_APPLICATION == 0x65 && SDL_SCANCODE_LCTRL == 0xE0 &&
               SDL_SCANCODE_RGUI == 0xE7);
 
-struct PcKeyEvent {
-  int scanCode;
-  int virtualKey;
-  bool extended;  // a key of the extended keyboard: grey keys, keypad Enter and slash, right Ctrl
-  const PcKey* key;  // null for a key the PC has not
-};
-
-// The PC key at an SDL scancode; with Num Lock off (or Shift held) the keypad's digits and
-// point are the editing keys they carry.
-PcKeyEvent PcKeyOf(SDL_Scancode scancode, Uint16 mod) {
-  const PcKey* key = PcKeyOfUsage(scancode);
-  if (key == nullptr) return {0, 0, false, nullptr};
-  const bool numLock = (mod & KMOD_NUM) && !(mod & KMOD_SHIFT);
-  const int virtualKey = key->virtualKeyWithoutNumLock != 0 && !numLock
-                             ? key->virtualKeyWithoutNumLock
-                             : key->virtualKey;
-  return {key->scanCode, virtualKey, key->extended, key};
-}
-
 // The shifted characters of a US keyboard's non-letter keys.
 int ShiftedAscii(int c) {
   const PcKey* key = PcKeyTyping(c);
@@ -46,28 +27,13 @@ char32_t OtherCyrillicCase(char32_t c, bool upper) {
 // The character the key types with the keyboard's state, as the window's keyboard sees it: the
 // control characters of Enter, Tab, Backspace, Esc and Ctrl+letter, else the layout's character
 // in code page 866; 0 for a key without one.
-int CharacterOfKey(const SDL_Keysym& keysym, const PcKeyEvent& key) {
+int CharacterOfKey(const SDL_Keysym& keysym, const KeyPress& key) {
   const Uint16 mod = keysym.mod;
   const bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT, shift = mod & KMOD_SHIFT;
   const bool upper = shift != ((mod & KMOD_CAPS) != 0);
   const SDL_Keycode sym = keysym.sym;
-  if (key.key != nullptr && key.key->character != 0 && key.key->character < ' ') {
-    // A key of a control character; with Ctrl it gives its Ctrl code where that is a character.
-    const int withCtrl = key.key->codes[CtrlColumn];
-    return ctrl && withCtrl != 0 && withCtrl <= 255 ? withCtrl : key.key->character;
-  }
-  if (ctrl && alt) return 0;
-  if (ctrl) {
-    if (sym >= 'a' && sym <= 'z') return sym - 'a' + 1;
-    if (sym == '[') return 27;
-    if (sym == '\\') return 28;
-    if (sym == ']') return 29;
-    if (sym == ' ') return ' ';
-    return 0;
-  }
-  // The keypad's digits (with Num Lock) and signs, whatever the Shift state.
-  if (key.virtualKey >= VirtualKeyNumpad0 && key.virtualKey <= VirtualKeyDivide)
-    return VirtualKeyToChar(key.virtualKey);
+  const int decided = KeyPressCharacter(key, ctrl, alt, sym >= 0 && sym < 127 ? sym : 0);
+  if (decided >= 0) return decided;
   if (sym >= 'a' && sym <= 'z') return upper ? sym - 'a' + 'A' : sym;
   if (sym >= ' ' && sym < 127) return shift ? ShiftedAscii(sym) : sym;
   if (sym >= 0x80 && sym <= 0x10FFFF && !(sym & SDLK_SCANCODE_MASK)) {
@@ -90,20 +56,13 @@ WindowMessage Message(WindowMessageKind kind, int character) {
 
 int KeyMessages(const SDL_KeyboardEvent& event, WindowMessage* out, int max) {
   const Uint16 mod = event.keysym.mod;
-  const PcKeyEvent key = PcKeyOf(event.keysym.scancode, mod);
+  const KeyPress key =
+      KeyPressOf(PcKeyOfUsage(event.keysym.scancode), mod & KMOD_NUM, mod & KMOD_SHIFT);
   const bool alt = mod & KMOD_ALT, ctrl = mod & KMOD_CTRL;
-  const bool system = (alt && !ctrl) || key.virtualKey == VirtualKeyF10 ||
-                      (key.virtualKey == VirtualKeyAlt && !ctrl);
   const bool down = event.type == SDL_KEYDOWN;
-  WindowMessage message;
-  message.kind = down ? (system ? WindowMessageKind::SystemKeyDown : WindowMessageKind::KeyDown)
-                      : (system ? WindowMessageKind::SystemKeyUp : WindowMessageKind::KeyUp);
-  message.virtualKey = key.virtualKey;
-  message.scanCode = key.scanCode;
-  message.extendedKey = key.extended;
-  message.altDown = alt;
-  message.repeatCount = 1;
-  message.character = CharacterOfKey(event.keysym, key);
+  const WindowMessage message =
+      KeyMessageOf(key, down, alt, ctrl, CharacterOfKey(event.keysym, key));
+  const bool system = message.kind == WindowMessageKind::SystemKeyDown;
   int count = 0;
   out[count++] = message;
   if (!down) return count;

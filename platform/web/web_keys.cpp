@@ -10,23 +10,9 @@
 
 namespace {
 
-struct PageKey {
-  int scanCode;
-  int virtualKey;
-  bool extended;  // a key of the extended keyboard: grey keys, keypad Enter and slash, right Ctrl
-  const PcKey* key;  // null for a key the PC has not
-};
-
-// The PC key at the event's place (the browser names places, whatever the layout); with Num
-// Lock off (or Shift held) the keypad's digits and point are the editing keys they carry.
-PageKey KeyOfEvent(const PageKeyEvent& e) {
-  const PcKey* key = PcKeyOfCode(e.code);
-  if (key == nullptr) return {0, 0, false, nullptr};
-  const bool numLock = e.numLock && !e.shift;
-  const int virtualKey = key->virtualKeyWithoutNumLock != 0 && !numLock
-                             ? key->virtualKeyWithoutNumLock
-                             : key->virtualKey;
-  return {key->scanCode, virtualKey, key->extended, key};
+// The PC key at the event's place (the browser names places, whatever the layout).
+KeyPress KeyOfEvent(const PageKeyEvent& e) {
+  return KeyPressOf(PcKeyOfCode(e.code), e.numLock, e.shift);
 }
 
 bool Control(const PageKeyEvent& e) { return e.leftControl || e.rightControl; }
@@ -35,27 +21,10 @@ bool Alt(const PageKeyEvent& e) { return e.leftAlt || e.rightAlt; }
 // The character the key types, as the window's keyboard sees it: the control characters of
 // Enter, Tab, Backspace, Esc and Ctrl+letter, else what the page reported in code page 866; 0
 // for a key without one.
-int CharacterOfKey(const PageKeyEvent& e, const PageKey& key) {
-  const bool ctrl = Control(e), alt = Alt(e);
-  if (key.key != nullptr && key.key->character != 0 && key.key->character < ' ') {
-    // A key of a control character; with Ctrl it gives its Ctrl code where that is a character.
-    const int withCtrl = key.key->codes[CtrlColumn];
-    return ctrl && withCtrl != 0 && withCtrl <= 255 ? withCtrl : key.key->character;
-  }
-  if (ctrl && alt) return 0;
+int CharacterOfKey(const PageKeyEvent& e, const KeyPress& key) {
+  const int decided = KeyPressCharacter(key, Control(e), Alt(e), e.typed);
+  if (decided >= 0) return decided;
   const int c = e.typed;
-  if (ctrl) {
-    if (c >= 'a' && c <= 'z') return c - 'a' + 1;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
-    if (c == '[') return 27;
-    if (c == '\\') return 28;
-    if (c == ']') return 29;
-    if (c == ' ') return ' ';
-    return 0;
-  }
-  // The keypad's digits (with Num Lock) and signs, whatever the Shift state.
-  if (key.virtualKey >= VirtualKeyNumpad0 && key.virtualKey <= VirtualKeyDivide)
-    return VirtualKeyToChar(key.virtualKey);
   if (c < ' ' || c == 127) return 0;  // the page reports no control characters as typed text
   const int code = CodePage866Code(static_cast<char32_t>(c));
   return code > 0 ? code : '?';
@@ -88,19 +57,10 @@ bool NextPageKeyEvent(PageKeyEvent* event) {
 
 int WindowMessagesOf(const PageKeyEvent& e, WindowMessage* out, int max) {
   if (max < 1) return 0;
-  const PageKey key = KeyOfEvent(e);
-  const bool alt = Alt(e), ctrl = Control(e);
-  const bool system = (alt && !ctrl) || key.virtualKey == VirtualKeyF10 ||
-                      (key.virtualKey == VirtualKeyAlt && !ctrl);
-  WindowMessage message;
-  message.kind = e.down ? (system ? WindowMessageKind::SystemKeyDown : WindowMessageKind::KeyDown)
-                        : (system ? WindowMessageKind::SystemKeyUp : WindowMessageKind::KeyUp);
-  message.virtualKey = key.virtualKey;
-  message.scanCode = key.scanCode;
-  message.extendedKey = key.extended;
-  message.altDown = alt;
-  message.repeatCount = 1;
-  message.character = CharacterOfKey(e, key);
+  const KeyPress key = KeyOfEvent(e);
+  const WindowMessage message =
+      KeyMessageOf(key, e.down, Alt(e), Control(e), CharacterOfKey(e, key));
+  const bool system = message.kind == WindowMessageKind::SystemKeyDown;
   int count = 0;
   out[count++] = message;
   // A key press that types something is followed by its character, unless it is a system key.
@@ -122,7 +82,7 @@ KeyboardState KeyboardStateOf(const PageKeyEvent& e) {
 }
 
 ConsoleKeyEvent ConsoleKeyEventOf(const PageKeyEvent& e) {
-  const PageKey key = KeyOfEvent(e);
+  const KeyPress key = KeyOfEvent(e);
   std::uint32_t modifiers = 0;
   if (e.rightAlt) modifiers |= RightAltModifier;
   if (e.leftAlt) modifiers |= LeftAltModifier;
