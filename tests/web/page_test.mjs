@@ -192,6 +192,11 @@ const restShares = {};
 await check('four screens, each as the desktop shows it, and the end', async () => {
   const page = await openPage();
   await runScreens(page, async (p, i) => {
+    // Each chart rings its code 7 once: a flash before the page may sound (no key pressed yet),
+    // a tone after.
+    const s = await state(p);
+    expect(s.beeps + s.flashes === [1, 2, 3, 3][i], `${s.beeps} tones and ${s.flashes} flashes`);
+    if (i === 0) expect(s.flashes === 1, 'the first beep sounded before any key was pressed');
     if (i === 0) restShares.console = await busyShare(p, REST_SECONDS);
     if (i === 1) restShares['640x350 screen'] = await busyShare(p, REST_SECONDS);
   });
