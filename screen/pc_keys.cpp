@@ -4,35 +4,36 @@
 
 namespace {
 
-constexpr int kUsages = 256;
+constexpr int kIndexSize = 256;  // usages and virtual keys are below it
+using RowIndex = std::array<std::int16_t, kIndexSize>;
 
-// The row of each USB usage, -1 for none: SDL's scancodes are looked up on every key event.
-constexpr std::array<std::int16_t, kUsages> RowsByUsage() {
-  std::array<std::int16_t, kUsages> rows{};
+// The first row of each USB usage or virtual key, -1 for none: the windows look their keys up on
+// every key event, TranslateKey its key's character.
+template <typename Value>
+constexpr RowIndex RowsBy(Value value, bool unique) {
+  RowIndex rows{};
   rows.fill(-1);
   for (int i = 0; i < PcKeyCount; ++i) {
-    const int usage = PcKeys[i].usage;
-    if (usage <= 0 || usage >= kUsages) continue;
-    if (rows[usage] >= 0) throw "two keys at one usage";
-    rows[usage] = static_cast<std::int16_t>(i);
+    const int v = value(PcKeys[i]);
+    if (v <= 0 || v >= kIndexSize) continue;
+    if (rows[v] >= 0 && unique) throw "two keys at one usage";
+    if (rows[v] < 0) rows[v] = static_cast<std::int16_t>(i);
   }
   return rows;
 }
-constexpr std::array<std::int16_t, kUsages> kRowOfUsage = RowsByUsage();
+constexpr RowIndex kRowOfUsage = RowsBy([](const PcKey& key) { return key.usage; }, true);
+// A key that only a terminal's keypad has (no usage) gives its virtual key no character.
+constexpr RowIndex kRowOfVirtualKey =
+    RowsBy([](const PcKey& key) { return key.usage != 0 ? key.virtualKey : 0; }, false);
 
-constexpr bool VirtualKeysAreSet() {
-  for (const PcKey& key : PcKeys)
-    if (key.virtualKey == 0) return false;
-  return true;
+const PcKey* RowAt(const RowIndex& index, int value) {
+  if (value <= 0 || value >= kIndexSize || index[value] < 0) return nullptr;
+  return &PcKeys[index[value]];
 }
-static_assert(VirtualKeysAreSet(), "a key without a virtual key would be found for 0");
 
 }  // namespace
 
-const PcKey* PcKeyOfUsage(int usage) {
-  if (usage <= 0 || usage >= kUsages || kRowOfUsage[usage] < 0) return nullptr;
-  return &PcKeys[kRowOfUsage[usage]];
-}
+const PcKey* PcKeyOfUsage(int usage) { return RowAt(kRowOfUsage, usage); }
 
 const PcKey* PcKeyOfCode(std::string_view code) {
   for (const PcKey& key : PcKeys)
@@ -40,11 +41,7 @@ const PcKey* PcKeyOfCode(std::string_view code) {
   return nullptr;
 }
 
-const PcKey* PcKeyOfVirtualKey(int virtualKey) {
-  for (const PcKey& key : PcKeys)
-    if (key.virtualKey == virtualKey) return &key;
-  return nullptr;
-}
+const PcKey* PcKeyOfVirtualKey(int virtualKey) { return RowAt(kRowOfVirtualKey, virtualKey); }
 
 const PcKey* PcKeyTyping(int character) {
   if (character == 0) return nullptr;

@@ -226,7 +226,7 @@ inline constexpr int ScanCodeF12 = PcKeyNamed("F12").scanCode;
 // The key at a USB usage (an SDL scancode), or at a browser's key name; null for none.
 const PcKey* PcKeyOfUsage(int usage);
 const PcKey* PcKeyOfCode(std::string_view code);
-// The first key with this virtual key, or null.
+// The first key with this virtual key, or null (also for one that only a terminal has).
 const PcKey* PcKeyOfVirtualKey(int virtualKey);
 // The first key that types this character, with or without Shift; null for none.
 const PcKey* PcKeyTyping(int character);
