@@ -14,6 +14,7 @@ build_packages=(
   libpng-dev
   zlib1g-dev          # the font export tool
   xfonts-utils        # the fonts target: bdftopcf, fonttosfnt
+  python3-fonttools   # the fonts target: the OpenType fonts' names and dates
   dpkg-dev            # make deb: dpkg-shlibdeps finds the program's dependencies
 )
 
@@ -41,7 +42,6 @@ test_packages=(
   kbd                 # font tests: the console font read back
   fontconfig          # font and package tests: fc-query, fc-list, fc-match
   python3-freetype    # font tests: the fonts read back with FreeType
-  python3-fonttools   # font tests
   lintian             # the Debian package checked
   emscripten          # the web page's build
   chromium            # the web page's test, headless

@@ -124,13 +124,15 @@ std::vector<std::uint8_t> PsfFont(const GlyphSet& set) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
   };
   std::vector<std::uint8_t> out = {0x72, 0xB5, 0x4A, 0x86};
-  const std::uint32_t header[] = {0,
-                                  32,
-                                  1 /* has a Unicode table */,
-                                  256,
-                                  std::uint32_t(set.height),
-                                  std::uint32_t(set.height),
-                                  CellWidth};
+  const std::uint32_t header[] = {
+      0,                          // version
+      32,                         // header size
+      1,                          // flags: a Unicode table follows the glyphs
+      256,                        // glyphs
+      std::uint32_t(set.height),  // bytes a glyph
+      std::uint32_t(set.height),  // height
+      CellWidth,                  // width
+  };
   for (std::uint32_t value : header) word(out, value);
   for (int code = 0; code < 256; ++code)
     for (int row = 0; row < set.height; ++row) out.push_back(LeftmostFirst(Row(set, code, row)));

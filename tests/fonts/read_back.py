@@ -6,8 +6,9 @@
 GLYPH_REFERENCE prints the sets and the code page 866 table (see glyph_reference.cpp). For each
 set: the console font through kbd's psfgettable and through a small reader of its format; the
 BDF, PCF and OpenType bitmap fonts through FreeType (every code point drawn into a cell and
-compared pixel for pixel) and the OpenType font's character map through fontTools; fc-query's
-family, pixel size and languages; and bdftopcf and fonttosfnt take the BDF without a word.
+compared pixel for pixel) and the OpenType font's character map and names through fontTools;
+fc-query's family, pixel size and languages; bdftopcf and fonttosfnt take the BDF without a word,
+and the OpenType font made once more from it is the same file, byte for byte.
 """
 import gzip
 import os
@@ -19,6 +20,10 @@ import freetype
 from fontTools.ttLib import TTFont
 
 failures = []
+source_dir = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+changelog = os.path.join(source_dir, "packaging", "changelog")
+with open(changelog, encoding="utf-8") as f:
+    version = f.readline().split("(")[1].split(")")[0]
 
 
 def check(condition, message):
@@ -153,9 +158,12 @@ def check_face(path, height, glyphs):
     return len(characters) - len(wrong)
 
 
-def check_otb_cmap(path, glyphs):
-    cmap = TTFont(path)["cmap"].getBestCmap()
-    check(set(cmap) == set(expected_characters(glyphs)), "%s: fontTools finds another character map" % path)
+def check_otb_tables(path, glyphs):
+    font = TTFont(path)
+    check(set(font["cmap"].getBestCmap()) == set(expected_characters(glyphs)),
+          "%s: fontTools finds another character map" % path)
+    stated = font["name"].getDebugName(5)
+    check(stated == "Version " + version, "%s: the font says %r, the release is %s" % (path, stated, version))
 
 
 def check_fc_query(path, height):
@@ -169,12 +177,16 @@ def check_fc_query(path, height):
     check("ru" in langs.split("|"), "fc-query %s: ru is not among %s" % (path, langs))
 
 
-def check_compilers_quiet(bdf, scratch):
+def check_compilers_quiet(name, bdf, otb, scratch):
+    again = os.path.join(scratch, "again.otb")
     for command in (["bdftopcf", "-t", "-o", os.path.join(scratch, "out.pcf"), bdf],
-                    ["fonttosfnt", "-b", "-c", "-g", "2", "-m", "2", "-o", os.path.join(scratch, "out.otb"), bdf]):
+                    ["fonttosfnt", "-b", "-c", "-g", "2", "-m", "2", "-o", again, bdf],
+                    [sys.executable, os.path.join(source_dir, "tools", "otb_finish.py"), again, name, version, changelog]):
         out = subprocess.run(command, capture_output=True, text=True)
         check(out.returncode == 0 and not out.stderr and not out.stdout,
-              "%s: status %d, said %r" % (" ".join(command[:1] + [bdf]), out.returncode, (out.stdout + out.stderr)[:300]))
+              "%s: status %d, said %r" % (" ".join(command[:2]), out.returncode, (out.stdout + out.stderr)[:300]))
+    with open(again, "rb") as a, open(otb, "rb") as b:
+        check(a.read() == b.read(), "%s: made once more from the BDF, it is another file" % otb)
 
 
 def main():
@@ -186,10 +198,10 @@ def main():
             base = os.path.join(font_dir, "glifoza-" + name)
             check_psf(name, height, glyphs, base + ".psf.gz", scratch)
             drawn = [check_face(base + suffix, height, glyphs) for suffix in (".bdf", ".pcf.gz", ".otb")]
-            check_otb_cmap(base + ".otb", glyphs)
+            check_otb_tables(base + ".otb", glyphs)
             for suffix in (".pcf.gz", ".otb"):
                 check_fc_query(base + suffix, height)
-            check_compilers_quiet(base + ".bdf", scratch)
+            check_compilers_quiet(name, base + ".bdf", base + ".otb", scratch)
             print("%s: BDF, PCF, OTB: %s glyphs equal to the set" % (name, "/".join(str(d) for d in drawn)))
     for message in failures:
         print("FAIL:", message)
