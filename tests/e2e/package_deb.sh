@@ -29,6 +29,13 @@ done
 [ "$(dpkg-deb -f "$program" Section)" = misc ] || fail "glifoza's section: $(dpkg-deb -f "$program" Section)"
 [ "$(dpkg-deb -f "$fonts" Section)" = fonts ] || fail "fonts-glifoza's section: $(dpkg-deb -f "$fonts" Section)"
 
+# The maintainer scripts, which keep the X server's font index up to date, are sound shell.
+dpkg-deb -e "$fonts" "$WORK/control" || fail "fonts-glifoza has no control files"
+for script in postinst postrm; do
+  sh -n "$WORK/control/$script" || fail "fonts-glifoza's $script is not sound"
+  grep -q 'update-fonts-dir --x11r7-layout misc' "$WORK/control/$script" || fail "fonts-glifoza's $script keeps no font index"
+done
+
 root=$WORK/root
 dpkg-deb -x "$program" "$root" && dpkg-deb -x "$fonts" "$root" || fail "the packages do not unpack"
 
