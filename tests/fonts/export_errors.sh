@@ -4,7 +4,7 @@
 set -uo pipefail
 tool=$1
 dir=$(mktemp -d)
-trap 'umount "$dir/small" 2>/dev/null; chmod -R u+w "$dir"; rm -rf "$dir"' EXIT
+trap 'umount "$dir/small" "$dir/readonly" 2>/dev/null; chmod -R u+w "$dir"; rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 mkdir "$dir/out" "$dir/locked" && chmod a-w "$dir/locked" && touch "$dir/file"
 
@@ -29,6 +29,15 @@ for case in "${cases[@]}"; do
 done
 left=$(find "$dir/out" "$dir/locked" -mindepth 1)
 [ -z "$left" ] || fail "bad input left files: $left"
+
+# A folder no one may write in, root included: a read-only file system.
+if [ "$(id -u)" = 0 ] && mkdir "$dir/readonly" && mount -t tmpfs -o ro,size=64k tmpfs "$dir/readonly" 2>/dev/null; then
+  "$tool" 8x16 "$dir/readonly" 2>"$dir/stderr"; rc=$?
+  umount "$dir/readonly"
+  [ "$rc" = 1 ] || fail "read-only folder: status $rc"
+  grep -qF "cannot write $dir/readonly/glifoza-8x16.psf.gz: Read-only file system" "$dir/stderr" ||
+    fail "read-only folder: said $(cat "$dir/stderr")"
+fi
 
 # Writable only as far as the disk allows: a full disk, where the machine offers a small one.
 if [ "$(id -u)" = 0 ] && mkdir "$dir/small" && mount -t tmpfs -o size=8k tmpfs "$dir/small" 2>/dev/null; then
