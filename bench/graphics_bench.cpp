@@ -101,8 +101,15 @@ bool UsePathOf(benchmark::State& state) {
   return true;
 }
 
+// The machine is shared: each figure is the fastest of several repetitions.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+void Repeated(benchmark::internal::Benchmark* b) {
+  b->Repetitions(5)->DisplayAggregatesOnly(true)->ComputeStatistics("min", Fastest);
+}
+
 void PathArguments(benchmark::internal::Benchmark* b) {
   for (PixelPath p : AllPixelPaths) b->Arg(static_cast<int>(p));
+  Repeated(b);
 }
 
 void DrawScreenOfText(benchmark::State& state, const TextScreen& shape) {
@@ -138,9 +145,9 @@ void MemsetBytes(benchmark::State& state, std::size_t bytes) {
 void BM_Memset640x480(benchmark::State& state) { MemsetBytes(state, 640 * 480); }
 void BM_Memset640x350(benchmark::State& state) { MemsetBytes(state, 640 * 350); }
 void BM_MemsetArgbFrame640x480(benchmark::State& state) { MemsetBytes(state, 640 * 480 * 4); }
-BENCHMARK(BM_Memset640x480);
-BENCHMARK(BM_Memset640x350);
-BENCHMARK(BM_MemsetArgbFrame640x480);
+BENCHMARK(BM_Memset640x480)->Apply(Repeated);
+BENCHMARK(BM_Memset640x350)->Apply(Repeated);
+BENCHMARK(BM_MemsetArgbFrame640x480)->Apply(Repeated);
 
 // The window's palette as 32-bit ARGB pixels.
 void ArgbTable(const GraphicsScreen* s, std::uint32_t* table) {
@@ -233,7 +240,7 @@ void BM_LibtcodRenderToSurface(benchmark::State& state) {
   TCOD_console_delete(console);
   TCOD_tileset_delete(tileset);
 }
-BENCHMARK(BM_LibtcodRenderToSurface);
+BENCHMARK(BM_LibtcodRenderToSurface)->Apply(Repeated);
 #endif
 
 double ProcessCpuSeconds() {
@@ -274,9 +281,13 @@ class FastestTimes : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if (run.error_occurred || (run.run_type != Run::RT_Iteration && !fastest)) continue;
       const double s = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      auto [at, added] = seconds.emplace(run.benchmark_name(), s);
+      // The name without its repetition count: the function and its argument.
+      std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+      auto [at, added] = seconds.emplace(name, s);
       if (!added) at->second = std::min(at->second, s);
     }
     ConsoleReporter::ReportRuns(runs);

@@ -8,7 +8,8 @@
 
 namespace {
 
-void ConvertScalar(std::uint32_t* to, const std::uint8_t* from, int n, const std::uint32_t* table) {
+[[gnu::noinline]] void ConvertScalar(std::uint32_t* to, const std::uint8_t* from, int n,
+                                     const std::uint32_t* table) {
   for (int i = 0; i < n; ++i) to[i] = table[from[i]];
 }
 
@@ -88,7 +89,6 @@ void ConvertAvx2(std::uint32_t* to, const std::uint8_t* from, int n, const std::
   const __m256i plane3 = _mm256_broadcastsi128_si256(p.byte[3]);
   const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   const __m256i high = _mm256_set1_epi8(static_cast<char>(0xF0));
-  const int* entries = reinterpret_cast<const int*>(table);
   // Stores that straddle two cache lines cost twice: the first pixels are looked up one by one
   // until the destination is 32-byte aligned.
   int i = static_cast<int>((32 - reinterpret_cast<std::uintptr_t>(to) % 32) % 32 / 4);
@@ -110,11 +110,8 @@ void ConvertAvx2(std::uint32_t* to, const std::uint8_t* from, int n, const std::
       _mm256_storeu_si256(out + 2, _mm256_unpacklo_epi16(high01, high23));
       _mm256_storeu_si256(out + 3, _mm256_unpackhi_epi16(high01, high23));
     } else {
-      for (int k = 0; k < 4; ++k) {
-        const __m256i wide = _mm256_cvtepu8_epi32(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i + 8 * k)));
-        _mm256_storeu_si256(out + k, _mm256_i32gather_epi32(entries, wide, 4));
-      }
+      // Plain look-ups: gathering measures slower on some processors.
+      ConvertScalar(to + i, from + i, 32, table);
     }
   }
   ConvertSsse3Inline(to + i, from + i, n - i, table);

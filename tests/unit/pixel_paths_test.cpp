@@ -15,7 +15,9 @@
 #include "screen/graphics_screen.h"
 #include "screen/pixel_convert.h"
 #include "screen/pixel_path.h"
+#include "support/byte_rules.h"
 #include "support/graphics_fixture.h"
+#include "support/recording_screen.h"
 
 namespace {
 
@@ -201,6 +203,51 @@ TEST_F(PixelPathScreens, EveryPathDrawsTheSameScreens) {
     const std::vector<std::uint8_t> want = DrawScreen(PixelPath::Scalar, mode);
     for (PixelPath path : SupportedPaths())
       EXPECT_EQ(DrawScreen(path, mode), want) << PixelPathName(path) << ", mode " << mode;
+  }
+  UsePixelPath(before);
+}
+
+// A flood of requests, a hundred screens of text with every move and wrap and scroll: the screen
+// ends showing exactly the cells that the rules leave on a plain grid, whatever the path.
+TEST_F(PixelPathScreens, AFloodOfPrintsLeavesTheCellsOfTheRules) {
+  const PixelPath before = ActivePixelPath();
+  std::mt19937 random(3);
+  std::vector<std::string> requests;
+  for (int i = 0; i < 3000; ++i) {
+    std::string bytes;
+    const int length = 1 + random() % (random() % 8 == 0 ? 1500 : 40);
+    for (int k = 0; k < length; ++k) {
+      // Long requests hold long runs of characters; the short ones every low byte.
+      const bool longRuns = length > 40;
+      const int pick = static_cast<int>(random() % (longRuns ? 2000 : 64));
+      std::uint8_t b = static_cast<std::uint8_t>(longRuns ? 14 + random() % 241 : random() % 255);
+      if (pick < 4) b = "\b\t\n\r"[pick];
+      // '.' marks an untouched cell of the grid and a lone 255 draws a mark: neither is printed.
+      if (b == '.' || b == 7) b = 'x';
+      bytes += static_cast<char>(b);
+    }
+    requests.push_back(bytes);
+  }
+  for (PixelPath path : SupportedPaths()) {
+    ASSERT_TRUE(UsePixelPath(path));
+    ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+    FillGlyphPatterns();
+    RecordingScreen grid(80, 30);  // no bell is printed, so it needs no platform
+    grid.rules = ByteAtATimeRequest;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+      grid.Request(requests[i]);
+      Print(requests[i]);
+      ASSERT_EQ(Screen().cursorColumn, grid.cursorX) << PixelPathName(path) << " request " << i;
+      ASSERT_EQ(Screen().cursorRow, grid.cursorY) << PixelPathName(path) << " request " << i;
+      if (i % 100 != 99 && i + 1 != requests.size()) continue;
+      for (int row = 0; row < 30; ++row)
+        for (int column = 0; column < 80; ++column) {
+          const std::uint8_t code = static_cast<std::uint8_t>(grid.Row(row)[column]);
+          ASSERT_TRUE(code == '.' ? CellIsBackground(column, row) : CellShows(column, row, code))
+              << PixelPathName(path) << " request " << i << " cell (" << column << ", " << row
+              << ")";
+        }
+    }
   }
   UsePixelPath(before);
 }

@@ -8,6 +8,7 @@
 
 #include "demo/demonstration.h"
 #include "screen/screen_layer.h"
+#include "support/byte_rules.h"
 #include "support/recording_screen.h"
 
 namespace {
@@ -174,63 +175,6 @@ TEST(Runs, AFailedWriteDropsTheRestOfItsRunOnly) {
   // CR goes to the left border of the cursor's row; the next run is written (and fails too).
   EXPECT_EQ(screen.cursorX, 0);
   EXPECT_EQ(screen.cursorY, 1);
-}
-
-// The rules taken one byte at a time, with no stretch of characters handled at once: what the
-// fast form of PrintTty must do, write for write.
-void ByteAtATimeTty(PrintTarget* t, const std::uint8_t* bytes, int count) {
-  std::uint8_t run[RunBufferSize];
-  int length = 0, runEnd = t->x;
-  bool moved = false;
-  const int width = t->right - t->left + 1;
-  for (int i = 0; i < count; ++i) {
-    const std::uint8_t b = bytes[i];
-    const bool isMove = b == 8 || b == 10 || b == 13;
-    int piece = isMove || b == 7 ? 0 : 1;
-    if (b == 7) Platform().beep(BeepFrequency, BeepDuration);
-    if (b == 9) piece = 8 - (runEnd - t->left) % 8;
-    if (length > 0 && (isMove || length + piece > RunBufferSize)) {
-      WriteRun(t, run, length);
-      length = 0;
-      moved = false;
-    }
-    if (isMove) {
-      if (b == 8) {
-        if (runEnd > t->left && t->x > t->left) t->x -= 1;
-      } else {
-        t->x = t->left;
-        t->y += b == 10;
-      }
-      runEnd = t->x;
-      moved = true;
-      continue;
-    }
-    for (int k = 0; k < piece; ++k) run[length++] = b == 9 ? ' ' : b;
-    runEnd += piece;
-    if (runEnd > t->right) runEnd = t->left + (runEnd - t->left) % width;
-  }
-  if (length > 0)
-    WriteRun(t, run, length);
-  else if (moved && t->y > t->bottom)
-    t->scroll(t, t->left, t->top, t->right, t->bottom, t->y - t->bottom);
-}
-
-void ByteAtATimeRequest(PrintTarget* t, bool* pendingLineFeed, const std::uint8_t* bytes,
-                        int count) {
-  if (*pendingLineFeed) {
-    *pendingLineFeed = false;
-    t->y += 1;
-    t->x = t->left;
-    if (t->y > t->bottom) t->scroll(t, t->left, t->top, t->right, t->bottom, t->y - t->bottom);
-  }
-  ByteAtATimeTty(t, bytes, count);
-  if (t->x == t->left && t->y == t->bottom + 1) {
-    *pendingLineFeed = true;
-    t->x = t->right;
-    t->y = t->bottom;
-  } else if (t->y > t->bottom) {
-    t->scroll(t, t->left, t->top, t->right, t->bottom, t->y - t->bottom);
-  }
 }
 
 // Long stretches of characters (every low byte that is a character among them) broken by
