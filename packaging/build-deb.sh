@@ -8,7 +8,6 @@
 set -euo pipefail
 [ $# = 2 ] || { echo "usage: build-deb.sh BUILD OUT" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(dirname "$here")
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
@@ -59,8 +58,7 @@ pack() {  # ROOT PACKAGE DEPENDS
 program=$stage/glifoza
 DESTDIR=$program cmake --install "$build" --prefix /usr --component program >/dev/null
 strip --strip-unneeded --remove-section=.comment --remove-section=.note "$program/usr/bin/glifoza"
-mkdir -p "$program/usr/share/man/man1"
-gzip -9n <"$source_dir/docs/glifoza.1" >"$program/usr/share/man/man1/glifoza.1.gz"
+gzip -9n "$program/usr/share/man/man1/glifoza.1"
 add_docs "$program" glifoza
 # The libraries the program links against, as the package's dependencies.
 mkdir -p "$stage/shlibs/debian"
