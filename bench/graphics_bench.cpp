@@ -46,8 +46,9 @@ void PaletteNothing(void*, const Rgb*, int) {}
 void LinesNothing(void*, const FramebufferBand*) {}
 void PresentNothing(void*) {}
 bool EventsNothing(void*) { return false; }
-const WindowBackend kNoWindow = {OpenNothing,  CloseNothing,   PaletteNothing,
-                                 LinesNothing, PresentNothing, EventsNothing};
+// No waitEvents: the thread looks again every 10 ms, as a backend without its own wait does.
+const WindowBackend kNoWindow = {OpenNothing,    CloseNothing,  PaletteNothing, LinesNothing,
+                                 PresentNothing, EventsNothing, nullptr,        nullptr};
 
 PlatformServices services;
 

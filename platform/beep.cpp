@@ -1,6 +1,6 @@
-// The beep: a 1000 Hz tone through SDL audio. The device opens at the first beep and stays open
-// until the end. Without a sound device the terminal's bell rings and the request still waits
-// for the length of the tone.
+// The beep: a 1000 Hz tone through SDL audio. The sound device is opened for each beep and closed
+// after it, so between beeps no audio thread is left waking. Without a sound device the
+// terminal's bell rings and the request still waits for the length of the tone.
 #include <SDL.h>
 
 #include <chrono>
@@ -11,67 +11,59 @@
 
 #include "platform/linux_platform.h"
 #include "platform/quiet_stderr.h"
-#include "screen/screen_layer.h"
+#include "screen/graphics_screen.h"
 
 namespace {
 
 std::mutex beepLock;
-SDL_AudioDeviceID device = 0;
-SDL_AudioSpec obtained{};
-bool tried = false;
-std::vector<float> samples;  // one tone, made once per frequency and length
-int samplesFrequency = 0, samplesDuration = 0;
+std::vector<float> samples;  // one tone, made once per frequency, length and rate
+int samplesFrequency = 0, samplesDuration = 0, samplesRate = 0;
 
-void CloseAudio() {
-  std::lock_guard<std::mutex> hold(beepLock);
-  if (device) SDL_CloseAudioDevice(device);
-  device = 0;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-bool OpenAudio() {
-  if (tried) return device != 0;
-  tried = true;
+SDL_AudioDeviceID OpenAudio(SDL_AudioSpec* obtained) {
   QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
   SDL_AudioSpec wanted{};
   wanted.freq = 44100;
   wanted.format = AUDIO_F32SYS;
   wanted.channels = 1;
-  wanted.samples = 4096;  // a paused device wakes its thread once a buffer: rarely
-  device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-  if (!device) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  RegisterEndHandler(CloseAudio);
-  return true;
+  wanted.samples = 1024;
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, obtained, 0);
+  if (!device) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return device;
 }
 
-void MakeTone(int frequency, int durationMs) {
-  if (samplesFrequency == frequency && samplesDuration == durationMs) return;
-  const int count = obtained.freq * durationMs / 1000;
+void CloseAudio(SDL_AudioDeviceID device) {
+  QuietStderr quiet;
+  SDL_CloseAudioDevice(device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MakeTone(int frequency, int durationMs, int rate) {
+  if (samplesFrequency == frequency && samplesDuration == durationMs && samplesRate == rate) return;
+  const int count = rate * durationMs / 1000;
   samples.assign(static_cast<size_t>(count), 0.0f);
   for (int i = 0; i < count; ++i)
-    samples[i] = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * frequency * i / obtained.freq));
+    samples[i] = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * frequency * i / rate));
   samplesFrequency = frequency;
   samplesDuration = durationMs;
+  samplesRate = rate;
 }
 
 }  // namespace
 
 void PlayBeep(int frequency, int durationMs) {
-  std::unique_lock<std::mutex> hold(beepLock);
-  const auto start = std::chrono::steady_clock::now();
-  const auto end = start + std::chrono::milliseconds(durationMs);
-  if (!OpenAudio()) {
-    hold.unlock();
+  // Inside a graphics print the tone waits until the print has let the window go.
+  if (PutOffBeepDuringPrint(frequency, durationMs)) return;
+  std::lock_guard<std::mutex> hold(beepLock);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(durationMs);
+  SDL_AudioSpec obtained{};
+  const SDL_AudioDeviceID device = OpenAudio(&obtained);
+  if (!device) {
     RingTerminalBell();
     std::this_thread::sleep_until(end);
     return;
   }
-  MakeTone(frequency, durationMs);
-  SDL_ClearQueuedAudio(device);
+  MakeTone(frequency, durationMs, obtained.freq);
   SDL_QueueAudio(device, samples.data(), static_cast<Uint32>(samples.size() * sizeof(float)));
   SDL_PauseAudioDevice(device, 0);
   std::this_thread::sleep_until(end);
@@ -79,5 +71,8 @@ void PlayBeep(int frequency, int durationMs) {
   while (SDL_GetQueuedAudioSize(device) > 0 &&
          std::chrono::steady_clock::now() < end + std::chrono::milliseconds(500))
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  SDL_PauseAudioDevice(device, 1);
+  // ... and the last buffer it took is still being played.
+  if (obtained.freq > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000 * obtained.samples / obtained.freq));
+  CloseAudio(device);
 }

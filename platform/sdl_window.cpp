@@ -1,13 +1,20 @@
-// The graphics window on SDL2: a framed, fixed-size window with a renderer and a streaming
-// texture of the framebuffer's size, scaled by the renderer to the window. Every operation runs
-// on the screen's window thread.
+// The graphics window on SDL2: a framed, fixed-size window shown through its own surface (no GL,
+// no renderer): the framebuffer is converted into a picture of the window's size, and each
+// present copies the changed band onto the window surface, scaled by a whole factor in full
+// screen. Every operation but Wake runs on the screen's window thread.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <errno.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/linux_platform.h"
 #include "platform/quiet_stderr.h"
@@ -20,51 +27,97 @@ namespace {
 
 struct SdlWindow {
   SDL_Window* window;
-  SDL_Renderer* renderer;
-  SDL_Texture* texture;
-  int width, height, lineRepeat;
-  float pictureAspect;
+  int width, height, lineRepeat;  // the picture is width x height * lineRepeat
   bool fullScreen;
   bool fullScreenToggle;
-  Uint32 colours[256];  // the palette as texture pixels
+  Uint32 colours[256];  // the palette as picture pixels
+  // The framebuffer as the window shows it, ARGB, one line per window line. Written with
+  // ScreenLock held, read by Present on the same thread.
+  std::unique_ptr<Uint32[]> picture;
+  int changedFirst, changedEnd;  // picture lines converted since the last present
+  bool wholeWindow;              // the surface is new or was exposed: all of it goes out again
+  SDL_Surface* surface;          // the window's own pixels; nullptr until fetched again
+  int scale, left, top;          // where the picture lies on the surface
+  int wakeFd;                    // an eventfd that Wake counts up
+  int displayFd;                 // the X connection, -1 without one
+  Uint32 lastEventTicks;
 };
 
 // ---- A display that goes away ----------------------------------------------------------
-// Xlib ends the whole process with exit(1) from inside the library when its connection breaks,
-// after printing a complaint into the terminal. Instead the lost window counts as a closed one:
-// the waits on it end, and the program carries on. Xlib is reached through the copy SDL has
-// loaded, so nothing here links against it.
+// Xlib's own handlers print a complaint into the terminal and end the process with exit(1), and
+// SDL opens more than one connection to the server. So both handlers are replaced, process-wide,
+// before SDL's video starts: a lost connection counts as a closed window, the window's thread
+// stops where it is (it never returns into a library that would wait on the dead server or exit),
+// and the program carries on in the console. Xlib is reached through dlopen, so nothing here
+// links against it.
 
-// Once set it stays: SDL keeps the dead connection as its display for the rest of the run.
-std::atomic<bool> displayLost{false};
+struct Xlib {
+  void* library;
+  int (*connectionNumber)(Display*);
+};
+Xlib xlib{};
 
-int QuietIoError(Display*) { return 0; }
-
-void MarkDisplayLost(Display*, void*) {
-  displayLost = true;  // returning leaves the display defunct: Xlib's later calls do nothing
+bool ConnectionDead(Display* display) {
+  if (!xlib.connectionNumber) return false;
+  char byte;
+  const ssize_t n = recv(xlib.connectionNumber(display), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
-// Without the per-display exit handler (Xlib before 1.7) the exit cannot be stopped: the
-// terminal is at least given back first.
-int RestoreBeforeIoExit(Display*) {
-  RestoreTerminal();
+void LeaveDeadDisplay() {
+  ReportDisplayLost();
+  if (OnWindowThread()) AbandonWindowThread();
+}
+
+int OnIoError(Display*) {
+  LeaveDeadDisplay();
+  return 0;  // off the window thread: the per-display exit handler below takes it
+}
+
+// A request the server refused leaves the window as it was; on a dead connection it means the
+// display is gone.
+int OnProtocolError(Display* display, XErrorEvent*) {
+  if (ConnectionDead(display)) LeaveDeadDisplay();
   return 0;
 }
 
-void WatchForLostDisplay(SDL_Window* window) {
+void OnIoErrorExit(Display*, void*) {
+  ReportDisplayLost();  // returning leaves the display defunct: Xlib's later calls do nothing
+}
+
+using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+using SetIoErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
+using SetIoErrorExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
+
+// Before SDL's video starts, once for the run.
+void InstallXlibHandlers() {
+  if (xlib.library) return;
+  xlib.library = dlopen("libX11.so.6", RTLD_NOW);  // kept open: SDL uses the same copy
+  if (!xlib.library) return;
+  xlib.connectionNumber =
+      reinterpret_cast<int (*)(Display*)>(dlsym(xlib.library, "XConnectionNumber"));
+  if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib.library, "XSetErrorHandler")))
+    set(OnProtocolError);
+  if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib.library, "XSetIOErrorHandler")))
+    set(OnIoError);
+}
+
+// The window's connection also gets an exit handler (Xlib 1.7 and later), for an error that
+// reaches it off the window's thread. Returns the connection's descriptor, -1 without X.
+int WatchDisplay(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (!xlib) return;
-  using SetIoHandler = XIOErrorHandler (*)(XIOErrorHandler);
-  using SetIoExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
-  auto setIoHandler = reinterpret_cast<SetIoHandler>(dlsym(xlib, "XSetIOErrorHandler"));
-  auto setIoExitHandler = reinterpret_cast<SetIoExitHandler>(dlsym(xlib, "XSetIOErrorExitHandler"));
-  if (setIoHandler) setIoHandler(setIoExitHandler ? QuietIoError : RestoreBeforeIoExit);
-  if (setIoExitHandler) setIoExitHandler(info.info.x11.display, MarkDisplayLost, nullptr);
-  dlclose(xlib);  // SDL still holds the library
+  if (!xlib.library || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return -1;
+  if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib.library, "XSetIOErrorHandler")))
+    set(OnIoError);  // in case SDL put its own in place
+  if (auto set =
+          reinterpret_cast<SetIoErrorExitHandler>(dlsym(xlib.library, "XSetIOErrorExitHandler")))
+    set(info.info.x11.display, OnIoErrorExit, nullptr);
+  return xlib.connectionNumber ? xlib.connectionNumber(info.info.x11.display) : -1;
 }
+
+// ---- Opening and closing -------------------------------------------------------------------
 
 // SDL falls back to these when no display can be reached; a window there is one that nobody
 // can see or type into, so it only counts when the user named the driver.
@@ -95,40 +148,42 @@ SDL_Window* CreateWindow(const WindowRequest* r, bool fullScreen, int display) {
                           r->height * r->lineRepeat, flags);
 }
 
-void Close(void* handle) {
-  auto* w = static_cast<SdlWindow*>(handle);
-  if (displayLost) {
-    // SDL waits for the server's answers when it destroys a window, and on a dead connection
-    // it would wait for ever: what is left of the window stays as it is.
-    delete w;
-    return;
-  }
-  if (w->texture) SDL_DestroyTexture(w->texture);
-  if (w->renderer) SDL_DestroyRenderer(w->renderer);
-  if (w->window) SDL_DestroyWindow(w->window);
-  delete w;
+void QuitVideo() {
   QuietStderr quiet;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // SDL keeps per-thread data (its error text) that only its own threads free by themselves.
   SDL_TLSCleanup();
 }
 
+void Close(void* handle) {
+  auto* w = static_cast<SdlWindow*>(handle);
+  if (w->wakeFd >= 0) close(w->wakeFd);
+  // After the display went, SDL's own clean-up would talk to the dead server: what is left of
+  // the window stays as it is.
+  if (!DisplayLost()) {
+    if (w->window) SDL_DestroyWindow(w->window);
+    QuitVideo();
+  }
+  delete w;
+}
+
 void* Open(const WindowRequest* r) {
-  if (displayLost) return nullptr;  // the display of this run is gone, and SDL still holds it
+  if (DisplayLost()) return nullptr;  // the display of this run is gone
   {
     QuietStderr quiet;
-    // The terminal's signals stay the program's own, and the close box stays one request.
+    InstallXlibHandlers();
+    // The terminal's signals stay the program's own, the close box stays one request, and the
+    // window's surface is plain memory (no GL from the display).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       SDL_TLSCleanup();
       return nullptr;
     }
   }
   if (InvisibleDriver()) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_TLSCleanup();
+    QuitVideo();
     return nullptr;
   }
 
@@ -136,8 +191,12 @@ void* Open(const WindowRequest* r) {
   w->width = r->width;
   w->height = r->height;
   w->lineRepeat = r->lineRepeat;
-  w->pictureAspect = r->pictureAspect;
   w->fullScreenToggle = r->fullScreenToggle;
+  w->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  w->displayFd = -1;
+  w->picture.reset(new Uint32[static_cast<size_t>(r->width) * r->height * r->lineRepeat]());
+  w->wholeWindow = true;
+  for (Uint32& c : w->colours) c = 0xFF000000u;
   const int display = DisplayUnderPointer();
   // The form asked for first, then the other one.
   w->fullScreen = r->fullScreen;
@@ -146,22 +205,17 @@ void* Open(const WindowRequest* r) {
     w->fullScreen = !w->fullScreen;
     w->window = CreateWindow(r, w->fullScreen, display);
   }
-  if (w->window) {
-    w->renderer = SDL_CreateRenderer(w->window, -1, 0);
-    if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (w->renderer)
-    w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, r->width, r->height);
-  if (!w->texture) {
+  if (w->window) w->surface = SDL_GetWindowSurface(w->window);
+  if (!w->surface || w->wakeFd < 0) {
     Close(w);
     return nullptr;
   }
-  for (Uint32& c : w->colours) c = 0xFF000000u;
-  WatchForLostDisplay(w->window);
+  w->displayFd = WatchDisplay(w->window);
   SDL_RaiseWindow(w->window);
   return w;
 }
+
+// ---- The picture ---------------------------------------------------------------------------
 
 void SetPalette(void* handle, const Rgb* colours, int count) {
   auto* w = static_cast<SdlWindow*>(handle);
@@ -175,61 +229,116 @@ Uint32 FromRgb565(Uint16 v) {
   return 0xFF000000u | (r * 255 / 31) << 16 | (g * 255 / 63) << 8 | (b * 255 / 31);
 }
 
+void ConvertLine(const SdlWindow* w, const std::uint8_t* from, int bytesPerPixel, Uint32* to) {
+  switch (bytesPerPixel) {
+    case 1:
+      ConvertIndexedPixels(to, from, w->width, w->colours);
+      break;
+    case 2:
+      for (int x = 0; x < w->width; ++x) {
+        Uint16 v;
+        std::memcpy(&v, from + 2 * x, 2);
+        to[x] = FromRgb565(v);
+      }
+      break;
+    default:
+      for (int x = 0; x < w->width; ++x) {
+        Uint32 v;
+        std::memcpy(&v, from + 4 * x, 4);
+        to[x] = 0xFF000000u | (v & 0xFFFFFFu);
+      }
+      break;
+  }
+}
+
+// Memory only (ScreenLock is held): the band into the picture, each line lineRepeat times.
 void ShowLines(void* handle, const FramebufferBand* band) {
   auto* w = static_cast<SdlWindow*>(handle);
-  if (displayLost) return;
-  const SDL_Rect rect = {0, band->first, w->width, band->lines};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(w->texture, &rect, &pixels, &pitch) != 0) return;
+  const size_t width = static_cast<size_t>(w->width);
   for (int line = 0; line < band->lines; ++line) {
-    const std::uint8_t* from = band->pixels + static_cast<size_t>(line) * band->pitch;
-    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + line * pitch);
-    switch (band->bytesPerPixel) {
-      case 1:
-        ConvertIndexedPixels(to, from, w->width, w->colours);
-        break;
-      case 2:
-        for (int x = 0; x < w->width; ++x) {
-          Uint16 v;
-          std::memcpy(&v, from + 2 * x, 2);
-          to[x] = FromRgb565(v);
-        }
-        break;
-      default:
-        for (int x = 0; x < w->width; ++x) {
-          Uint32 v;
-          std::memcpy(&v, from + 4 * x, 4);
-          to[x] = 0xFF000000u | (v & 0xFFFFFFu);
-        }
-        break;
+    const int first = (band->first + line) * w->lineRepeat;
+    Uint32* to = w->picture.get() + first * width;
+    ConvertLine(w, band->pixels + static_cast<size_t>(line) * band->pitch, band->bytesPerPixel, to);
+    for (int r = 1; r < w->lineRepeat; ++r) std::memcpy(to + r * width, to, width * sizeof(Uint32));
+  }
+  const int first = band->first * w->lineRepeat;
+  const int end = (band->first + band->lines) * w->lineRepeat;
+  if (w->changedFirst == w->changedEnd) {
+    w->changedFirst = first;
+    w->changedEnd = end;
+  } else {
+    w->changedFirst = std::min(w->changedFirst, first);
+    w->changedEnd = std::max(w->changedEnd, end);
+  }
+}
+
+// A fresh surface: the largest whole scale that fits, the picture centred, the rest black.
+void PlaceOnSurface(SdlWindow* w) {
+  const int lines = w->height * w->lineRepeat;
+  w->scale = std::max(1, std::min(w->surface->w / w->width, w->surface->h / lines));
+  w->left = std::max(0, (w->surface->w - w->width * w->scale) / 2);
+  w->top = std::max(0, (w->surface->h - lines * w->scale) / 2);
+  SDL_FillRect(w->surface, nullptr, SDL_MapRGB(w->surface->format, 0, 0, 0));
+}
+
+// Picture lines [first, end) onto the surface, each pixel scale x scale.
+void CopyToSurface(SdlWindow* w, int first, int end) {
+  SDL_Surface* s = w->surface;
+  const int scale = w->scale;
+  const int width = std::min(w->width * scale, s->w - w->left);
+  const bool direct =
+      s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+  std::unique_ptr<Uint32[]> scaled(scale > 1 ? new Uint32[w->width * scale] : nullptr);
+  for (int line = first; line < end; ++line) {
+    const Uint32* from = w->picture.get() + static_cast<size_t>(line) * w->width;
+    if (scaled) {
+      for (int x = 0; x < w->width; ++x) std::fill_n(scaled.get() + x * scale, scale, from[x]);
+      from = scaled.get();
+    }
+    for (int r = 0; r < scale; ++r) {
+      const int y = w->top + line * scale + r;
+      if (y >= s->h) return;
+      auto* to = static_cast<Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch +
+                 static_cast<size_t>(w->left) * s->format->BytesPerPixel;
+      if (direct)
+        std::memcpy(to, from, static_cast<size_t>(width) * 4);
+      else
+        SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_ARGB8888, from, width * 4, s->format->format,
+                          to, s->pitch);
     }
   }
-  SDL_UnlockTexture(w->texture);
 }
 
 void Present(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
-  if (displayLost) return;
-  int outputWidth = 0, outputHeight = 0;
-  SDL_GetRendererOutputSize(w->renderer, &outputWidth, &outputHeight);
-  SDL_Rect target = {0, 0, outputWidth, outputHeight};
-  if (w->fullScreen && outputWidth > 0 && outputHeight > 0) {
-    // Scaled to fit at the picture's own aspect; the rest of the display stays black.
-    const float aspect = w->pictureAspect > 0 ? w->pictureAspect : 4.0f / 3.0f;
-    if (outputWidth > outputHeight * aspect) {
-      target.w = static_cast<int>(outputHeight * aspect + 0.5f);
-      target.x = (outputWidth - target.w) / 2;
-    } else {
-      target.h = static_cast<int>(outputWidth / aspect + 0.5f);
-      target.y = (outputHeight - target.h) / 2;
-    }
+  if (DisplayLost()) return;
+  if (!w->surface) {
+    w->surface = SDL_GetWindowSurface(w->window);
+    if (!w->surface) return;
+    w->wholeWindow = true;
   }
-  SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(w->renderer);
-  SDL_RenderCopy(w->renderer, w->texture, nullptr, &target);
-  SDL_RenderPresent(w->renderer);
+  const int lines = w->height * w->lineRepeat;
+  if (w->wholeWindow) {
+    PlaceOnSurface(w);
+    w->changedFirst = 0;
+    w->changedEnd = lines;
+  }
+  if (w->changedFirst == w->changedEnd) return;
+  if (SDL_MUSTLOCK(w->surface)) SDL_LockSurface(w->surface);
+  CopyToSurface(w, w->changedFirst, w->changedEnd);
+  if (SDL_MUSTLOCK(w->surface)) SDL_UnlockSurface(w->surface);
+  if (w->wholeWindow) {
+    SDL_UpdateWindowSurface(w->window);
+  } else {
+    const SDL_Rect band = {w->left, w->top + w->changedFirst * w->scale, w->width * w->scale,
+                           (w->changedEnd - w->changedFirst) * w->scale};
+    SDL_UpdateWindowSurfaceRects(w->window, &band, 1);
+  }
+  w->wholeWindow = false;
+  w->changedFirst = w->changedEnd = 0;
 }
+
+// ---- Events --------------------------------------------------------------------------------
 
 // Between the framed window and a desktop full-screen one. If the other form cannot be had,
 // the window keeps the form it has.
@@ -240,37 +349,33 @@ void ToggleFullScreen(SdlWindow* w) {
     return;
   w->fullScreen = toFullScreen;
   if (!toFullScreen) SDL_SetWindowSize(w->window, w->width, w->height * w->lineRepeat);
+  w->surface = nullptr;  // a new size needs a new surface
 }
 
 bool HandleEvents(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
-  if (displayLost) {
-    // A close request at every turn, so every wait on this window ends at once.
-    WindowMessage close{};
-    close.kind = WindowMessageKind::Close;
-    HandleWindowMessage(close, KeyboardState{});
-    return false;
-  }
+  if (DisplayLost()) return false;
   bool showAll = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    w->lastEventTicks = SDL_GetTicks();
     if (event.type == SDL_WINDOWEVENT) {
       switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          w->surface = nullptr;
+          showAll = true;
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          w->wholeWindow = true;
           showAll = true;
           break;
         case SDL_WINDOWEVENT_MAXIMIZED:
           // The maximise box asks for full screen; the window itself never grows.
-          if (!w->fullScreen && w->fullScreenToggle) {
-            SDL_RestoreWindow(w->window);
-            ToggleFullScreen(w);
-          } else if (!w->fullScreen) {
-            SDL_RestoreWindow(w->window);
-          }
+          SDL_RestoreWindow(w->window);
+          if (!w->fullScreen && w->fullScreenToggle) ToggleFullScreen(w);
           showAll = true;
           break;
         default:
@@ -282,7 +387,7 @@ bool HandleEvents(void* handle) {
     if (n <= 0) continue;
     const KeyboardState keys = SdlKeyboardState();
     for (int i = 0; i < n; ++i) {
-      if (HandleWindowMessage(messages[i], keys) == WindowMessageResult::ToggleFullScreen) {
+      if (DeliverWindowMessage(messages[i], keys) == WindowMessageResult::ToggleFullScreen) {
         ToggleFullScreen(w);
         showAll = true;
       }
@@ -291,10 +396,27 @@ bool HandleEvents(void* handle) {
   return showAll;
 }
 
-const WindowBackend kSdlWindowBackend = {Open, Close, SetPalette, ShowLines, Present, HandleEvents};
+// Blocks until the server sends something or Wake is called. SDL defers some of its work (a
+// focus change, for one) to a later look at its events: for a while after an event the wait
+// is bounded, and then it is not.
+void WaitEvents(void* handle) {
+  auto* w = static_cast<SdlWindow*>(handle);
+  pollfd fds[2] = {{w->wakeFd, POLLIN, 0}, {w->displayFd, POLLIN, 0}};
+  const int count = w->displayFd >= 0 && !DisplayLost() ? 2 : 1;
+  const bool recent = SDL_GetTicks() - w->lastEventTicks < 1000;
+  if (poll(fds, static_cast<nfds_t>(count), recent ? 250 : -1) > 0 && (fds[0].revents & POLLIN)) {
+    eventfd_t wakes;
+    eventfd_read(w->wakeFd, &wakes);
+  }
+}
+
+void Wake(void* handle) { eventfd_write(static_cast<SdlWindow*>(handle)->wakeFd, 1); }
+
+const WindowBackend kSdlWindowBackend = {Open,    Close,        SetPalette, ShowLines,
+                                         Present, HandleEvents, WaitEvents, Wake};
 
 }  // namespace
 
-bool SdlDisplayLost() { return displayLost; }
+bool SdlDisplayLost() { return DisplayLost(); }
 
 const WindowBackend* SdlWindowBackend() { return &kSdlWindowBackend; }

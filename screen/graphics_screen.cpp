@@ -17,19 +17,58 @@ bool defaultsLoaded = false;
 bool endHandlerRegistered = false;
 char title[128] = {};
 
-const ScreenOperations graphicsOperations = {
-    GraphicsPrintRequest, GraphicsWaitForKey, GraphicsClearScreen,
-    GraphicsPlaceCursor,  GraphicsTextSize,
+// Beeps of a graphics print are played once it has let go of ScreenLock (see
+// PutOffBeepDuringPrint); only the program's thread prints.
+thread_local bool printing = false;
+struct HeldBeep {
+  int frequency, durationMs;
 };
+thread_local HeldBeep heldBeep;
+thread_local int heldBeeps = 0;
+
+// The graphics screen's operations. Each first looks whether the display went: the screen is
+// then closed and the operation goes to the console instead.
+void Print(const std::uint8_t* bytes, int count) {
+  if (LeaveLostDisplay()) return CurrentScreen().printRequest(bytes, count);
+  printing = true;
+  GraphicsPrintRequest(bytes, count);
+  printing = false;
+  const HeldBeep beep = heldBeep;
+  for (; heldBeeps > 0; --heldBeeps) Platform().beep(beep.frequency, beep.durationMs);
+}
+
+void Clear(int argument) {
+  if (LeaveLostDisplay()) return CurrentScreen().clearScreen(argument);
+  GraphicsClearScreen(argument);
+}
+
+void Place(int row, int column) {
+  if (LeaveLostDisplay()) return CurrentScreen().placeCursor(row, column);
+  GraphicsPlaceCursor(row, column);
+}
+
+void Size(int* columns, int* rows) {
+  if (LeaveLostDisplay()) return CurrentScreen().textSize(columns, rows);
+  GraphicsTextSize(columns, rows);
+}
+
+const ScreenOperations graphicsOperations = {Print, GraphicsWaitForKey, Clear, Place, Size};
 
 // More pages than this are refused: nothing draws on any page but the first, and a page count
 // from a wild argument must not exhaust memory.
 constexpr std::size_t kMaxPageBytes = std::size_t{64} << 20;
 constexpr std::size_t kPageAlignment = 64;
 
+std::int32_t Failed() {
+  runTimeError = 1;
+  return 1;
+}
+
+// Stops the window, frees the screen and gives the operations back to the console.
 void CloseOpenScreen() {
   GraphicsScreen* s = openScreen;
   if (!s) return;
+  RouteScreenOperations(nullptr);
   // The window thread takes ScreenLock itself: it is stopped and joined before the screen goes.
   CloseScreenWindow(s->window);
   {
@@ -89,6 +128,65 @@ void ResetPalette(GraphicsScreen* s) {
   MarkChangedLines(s, 0, s->height);
 }
 
+std::size_t PageBytes(const ScreenMode& row, int bitDepth, int pages) {
+  const int bytesPerPixel = bitDepth <= 8 ? 1 : bitDepth / 8;
+  return static_cast<std::size_t>(pages) * row.height * row.width * bytesPerPixel;
+}
+
+// A screen in the mode, all in the background colour, its palette set and every line marked
+// for the window; nullptr when its memory cannot be had.
+std::unique_ptr<GraphicsScreen> NewScreen(std::int32_t mode, const ScreenMode& row,
+                                          std::int32_t depth, int pages, std::int32_t flags) {
+  std::unique_ptr<GraphicsScreen> s(new (std::nothrow) GraphicsScreen{});
+  if (!s) return nullptr;
+  const int bitDepth = EffectiveDepth(mode, row.depth, depth);
+  const std::size_t pageBytes = PageBytes(row, bitDepth, pages);
+  s->pages.reset(new (std::nothrow) std::uint8_t[pageBytes + kPageAlignment]);
+  s->changedLines.reset(new (std::nothrow) std::uint8_t[row.height * row.lineRepeat]());
+  if (!s->pages || !s->changedLines) return nullptr;
+
+  s->mode = mode;
+  s->width = row.width;
+  s->height = row.height;
+  s->depth = bitDepth;
+  s->lineRepeat = row.lineRepeat;
+  s->palette = row.palette;
+  s->attributeMap = DefaultAttributeMap(mode);
+  s->glyphTable = row.glyphTable;
+  s->aspect = row.aspect != 0 ? row.aspect : 4.0f / 3.0f * row.height / row.width;
+  s->flags = flags;
+  s->colourMask = bitDepth >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bitDepth) - 1;
+  s->bytesPerPixel = bitDepth <= 8 ? 1 : bitDepth / 8;
+  s->pitch = row.width * s->bytesPerPixel;
+  s->pageCount = pages;
+  s->visiblePage = s->workPage = 0;
+  s->textColumns = row.textColumns;
+  s->textRows = row.textRows;
+
+  ResetPalette(s.get());
+  s->foreground = bitDepth >= 5 && bitDepth <= 8 ? 15 : s->colourMask;
+  s->background = 0;
+  ExpandGlyphRows(s.get());
+  s->cursorColumn = s->cursorRow = 0;
+  s->pendingLineFeed = false;
+  // Every line of every page in the background colour: the new screen is all black.
+  std::memset(PagePixels(s.get(), 0), static_cast<int>(s->background), pageBytes);
+  return s;
+}
+
+ScreenWindow* OpenWindow(GraphicsScreen* s, std::int32_t refreshRate) {
+  WindowRequest request{};
+  request.caption = title;
+  request.width = s->width;
+  request.height = s->height;
+  request.lineRepeat = s->lineRepeat;
+  request.pictureAspect = s->width * s->aspect / s->height;
+  request.refreshRate = refreshRate;
+  request.fullScreen = (s->flags & FullScreenFlag) != 0;
+  request.fullScreenToggle = (s->flags & NoFullScreenToggleFlag) == 0;
+  return OpenScreenWindow(Platform().window, s, &request);
+}
+
 }  // namespace
 
 const char* GraphicsWindowTitle() { return title; }
@@ -108,6 +206,7 @@ void MarkChangedLines(GraphicsScreen* s, int first, int end) {
   if (first >= end) return;
   std::memset(s->changedLines.get() + first * s->lineRepeat, 1,
               static_cast<std::size_t>((end - first) * s->lineRepeat));
+  WakeScreenWindow(s->window);
 }
 
 void ExpandGlyphRows(GraphicsScreen* s) {
@@ -123,119 +222,43 @@ void ExpandGlyphRows(GraphicsScreen* s) {
 std::int32_t SetScreenMode(std::int32_t mode, std::int32_t depth, std::int32_t pages,
                            std::int32_t flags, std::int32_t refreshRate) {
   const ScreenMode* row = FindScreenMode(mode);
-  if (mode != 0 && (!row || row->width == 0)) {
-    runTimeError = 1;
-    return 1;
-  }
+  if (mode != 0 && (!row || row->width == 0)) return Failed();
   if (pages < 1) pages = 1;
+  if (mode != 0 && PageBytes(*row, EffectiveDepth(mode, row->depth, depth), pages) > kMaxPageBytes)
+    return Failed();
 
-  int bitDepth = 0, bytesPerPixel = 1, pitch = 0;
-  if (mode != 0) {
-    bitDepth = EffectiveDepth(mode, row->depth, depth);
-    bytesPerPixel = bitDepth <= 8 ? 1 : bitDepth / 8;
-    pitch = row->width * bytesPerPixel;
-    if (static_cast<std::size_t>(pages) * row->height * pitch > kMaxPageBytes) {
-      runTimeError = 1;
-      return 1;
-    }
-  }
-
+  const bool closed = openScreen != nullptr;
   CloseOpenScreen();
   if (mode == 0) {
     // Back to the console. A terminal is not ours to resize or clear: it stays as it is, and the
     // console's print area is the terminal's own rows again.
-    RouteScreenOperations(nullptr);
     textView = TextView{};
     runTimeError = 0;
     return 0;
   }
 
-  RouteScreenOperations(&graphicsOperations);
-  auto* s = new (std::nothrow) GraphicsScreen{};
-  if (s) {
-    s->pages.reset(
-        new (std::nothrow)
-            std::uint8_t[static_cast<std::size_t>(pages) * row->height * pitch + kPageAlignment]);
-    s->changedLines.reset(new (std::nothrow) std::uint8_t[row->height * row->lineRepeat]());
-  }
-  if (!s || !s->pages || !s->changedLines) {
-    delete s;
-    RouteScreenOperations(nullptr);
-    runTimeError = 1;
-    return 1;
-  }
-
-  s->mode = mode;
-  s->width = row->width;
-  s->height = row->height;
-  s->depth = bitDepth;
-  s->lineRepeat = row->lineRepeat;
-  s->palette = row->palette;
-  s->attributeMap = DefaultAttributeMap(mode);
-  s->glyphTable = row->glyphTable;
-  s->aspect = row->aspect != 0 ? row->aspect : 4.0f / 3.0f * row->height / row->width;
-  s->flags = flags;
-  s->colourMask = bitDepth >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bitDepth) - 1;
-  s->bytesPerPixel = bytesPerPixel;
-  s->pitch = pitch;
-  s->pageCount = pages;
-  s->visiblePage = s->workPage = 0;
-
   if (!defaultsLoaded) LoadDefaults();
   if (title[0] == '\0') FillTitle();
-
-  // Black from the start, so the window never shows uninitialised memory.
-  std::memset(PagePixels(s, 0), 0, static_cast<std::size_t>(pages) * row->height * pitch);
-
-  WindowRequest request{};
-  request.caption = title;
-  request.width = s->width;
-  request.height = s->height;
-  request.lineRepeat = s->lineRepeat;
-  request.pictureAspect = s->width * s->aspect / s->height;
-  request.refreshRate = refreshRate;
-  request.fullScreen = (flags & FullScreenFlag) != 0;
-  request.fullScreenToggle = (flags & NoFullScreenToggleFlag) == 0;
-  {
-    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-    openScreen = s;
-  }
-  s->window = OpenScreenWindow(Platform().window, s, &request);
-  if (!s->window) {
-    // No window: the console carries on, and so does what is printed next.
-    {
-      std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-      openScreen = nullptr;
-    }
-    delete s;
-    RouteScreenOperations(nullptr);
-    runTimeError = 1;
-    return 1;
+  // The screen is complete before its window thread first looks at it; until it has a window it
+  // belongs to this function alone.
+  std::unique_ptr<GraphicsScreen> s = NewScreen(mode, *row, depth, pages, flags);
+  if (s) s->window = OpenWindow(s.get(), refreshRate);
+  if (!s || !s->window) {
+    if (closed) textView = TextView{};  // no window: the console carries on, on its own rows
+    return Failed();
   }
 
   {
     std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-    ResetPalette(s);
-    s->textColumns = row->textColumns;
-    s->textRows = row->textRows;
-    s->foreground = bitDepth >= 5 && bitDepth <= 8 ? 15 : s->colourMask;
-    s->background = 0;
-    ExpandGlyphRows(s);
-    s->cursorColumn = s->cursorRow = 0;
-    s->pendingLineFeed = false;
-    // Every line of every page in the background colour: the new screen is all black.
-    std::memset(PagePixels(s, 0), 0, static_cast<std::size_t>(pages) * row->height * pitch);
-    MarkChangedLines(s, 0, s->height);
+    openScreen = s.release();
   }
-
   if (!endHandlerRegistered) {
     RegisterEndHandler(CloseGraphicsScreen);
     endHandlerRegistered = true;
   }
-
   textView.first = 1;
-  textView.last = s->textRows;
-  GraphicsPlaceCursor(1, 1);
+  textView.last = openScreen->textRows;
+  RouteScreenOperations(&graphicsOperations);
   runTimeError = 0;
   return 0;
 }
@@ -243,6 +266,18 @@ std::int32_t SetScreenMode(std::int32_t mode, std::int32_t depth, std::int32_t p
 void CloseGraphicsScreen() {
   if (!openScreen) return;
   CloseOpenScreen();
-  RouteScreenOperations(nullptr);
   textView = TextView{};  // the console's print area is its own rows again
+}
+
+bool LeaveLostDisplay() {
+  if (!openScreen || !DisplayLost()) return false;
+  CloseGraphicsScreen();
+  return true;
+}
+
+bool PutOffBeepDuringPrint(int frequency, int durationMs) {
+  if (!printing) return false;
+  heldBeep = {frequency, durationMs};
+  ++heldBeeps;
+  return true;
 }

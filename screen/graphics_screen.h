@@ -17,6 +17,13 @@ std::int32_t SetScreenMode(std::int32_t mode, std::int32_t depth, std::int32_t p
                            std::int32_t flags, std::int32_t refreshRate);
 // Closes the window and routes the screen-layer operations back to the console.
 void CloseGraphicsScreen();
+// When the display of the open screen's window has gone: closes the screen as its close box
+// would end a wait, so that the console takes over; true when it did.
+bool LeaveLostDisplay();
+// For the platform's beep: a beep asked for inside a graphics print (which holds ScreenLock) is
+// held back and played when the print is over, so the window is not stopped for the length of
+// the tone. True when it was held back.
+bool PutOffBeepDuringPrint(int frequency, int durationMs);
 
 // The graphics screen's three glyph tables, cell heights 8, 14 and 16. Their row storage stays
 // at the same place for the whole run.

@@ -1,13 +1,44 @@
 #include "screen/key_buffer.h"
 
+#include <chrono>
+
 #include "screen/screen_lock.h"
 
 ConsoleKeyBuffer consoleKeys{};
 KeyBuffer<WindowKeySlots> windowKeys{};
 
+namespace {
+std::mutex signalLock;
+std::condition_variable signalled;
+std::uint64_t signals = 0;
+}  // namespace
+
+std::uint64_t KeySignalCount() {
+  std::lock_guard<std::mutex> hold(signalLock);
+  return signals;
+}
+
+void SignalKeyWaiters() {
+  {
+    std::lock_guard<std::mutex> hold(signalLock);
+    ++signals;
+  }
+  signalled.notify_all();
+}
+
+void WaitForKeySignal(std::uint64_t seen, int timeoutMs) {
+  std::unique_lock<std::mutex> hold(signalLock);
+  if (timeoutMs < 0)
+    signalled.wait(hold, [seen] { return signals != seen; });
+  else
+    signalled.wait_for(hold, std::chrono::milliseconds(timeoutMs),
+                       [seen] { return signals != seen; });
+}
+
 void StoreConsoleKeyCode(std::int32_t code, const ConsoleKeyEvent& event) {
   std::lock_guard<std::mutex> hold(consoleKeys.lock);
   consoleKeys.events[StoreKeyCode(&consoleKeys.ring, code)] = event;
+  SignalKeyWaiters();
 }
 
 bool TakeConsoleKeyRegistered() {
@@ -17,7 +48,10 @@ bool TakeConsoleKeyRegistered() {
   return registered;
 }
 
-void StoreWindowKeyCode(std::int32_t code) { StoreKeyCode(&windowKeys, code); }
+void StoreWindowKeyCode(std::int32_t code) {
+  StoreKeyCode(&windowKeys, code);
+  SignalKeyWaiters();
+}
 
 bool TakeWindowKeyRegistered() {
   std::lock_guard<std::recursive_mutex> hold(ScreenLock);

@@ -2,6 +2,7 @@
 // are never emptied; a wait only tests and clears keyRegistered.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -49,6 +50,13 @@ bool TakeConsoleKeyRegistered();
 void StoreWindowKeyCode(std::int32_t code);
 // Takes ScreenLock for the test of the flag only.
 bool TakeWindowKeyRegistered();
+
+// A wait sleeps until the count of key signals moves on: every stored code signals, and so does
+// anything else that ends a wait (a lost display).
+std::uint64_t KeySignalCount();
+void SignalKeyWaiters();
+// Sleeps until the count differs from `seen`, or timeoutMs have passed (negative: no limit).
+void WaitForKeySignal(std::uint64_t seen, int timeoutMs);
 
 // Both rings empty again, as at program start (for tests).
 void ResetKeyBuffers();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "screen/console_screen.h"
+#include "screen/graphics_screen.h"
 #include "screen/key_buffer.h"
 #include "screen/screen_layer.h"
 #include "screen/translate_key.h"
@@ -95,7 +96,15 @@ void ConsoleWaitForKey() {
 }
 
 void GraphicsWaitForKey() {
-  while (!TakeWindowKeyRegistered()) Platform().sleepMs(kPollMs);
+  for (;;) {
+    // The count is read before the flag, so a key stored in between is not slept through.
+    const std::uint64_t seen = KeySignalCount();
+    if (TakeWindowKeyRegistered()) return;
+    // A window whose display went counts as closed by its close box: the wait ends, and the
+    // screens that follow come to the console.
+    if (LeaveLostDisplay()) return;
+    WaitForKeySignal(seen, -1);
+  }
 }
 
 int ConsoleCloseHandler(int kind) {

@@ -1,11 +1,18 @@
 // ScreenWindow: the desktop window of the open graphics screen, served by a thread of its own.
-// The window itself is made by the platform's WindowBackend; every backend operation runs on the
-// window's thread.
+// The window itself is made by the platform's WindowBackend; every backend operation but wake
+// runs on the window's thread.
+//
+// The thread's cycle: with ScreenLock held it hands palette changes and the marked band of the
+// framebuffer to the backend (memory work only) and clears the marks; then, without the lock, it
+// presents, takes the window's events (each message goes through DeliverWindowMessage, which
+// takes the lock for it) and sleeps in waitEvents until an event comes or a print wakes it. So
+// the program's thread never waits for the display, and a waiting window costs nothing.
 #pragma once
 
 #include <cstdint>
 
 #include "screen/mode_table.h"
+#include "screen/window_messages.h"
 
 struct GraphicsScreen;
 struct ScreenWindow;
@@ -34,18 +41,43 @@ struct WindowBackend {
   // Opens the window; nullptr when no window can be opened (the switch then fails).
   void* (*open)(const WindowRequest* request);
   void (*close)(void* window);
+  // Called with ScreenLock held: they only copy into the window's own memory.
   void (*setPalette)(void* window, const Rgb* colours, int count);
-  // Converts the band into the window's picture; shown at the next present.
   void (*showLines)(void* window, const FramebufferBand* band);
+  // Puts the lines shown since the last present on the display.
   void (*present)(void* window);
-  // Handles the window's pending events, each message through HandleWindowMessage; returns true
+  // Handles the window's pending events, each message through DeliverWindowMessage; returns true
   // when the window needs its whole picture again (exposed, activated, switched form).
   bool (*handleEvents)(void* window);
+  // Sleeps until the window has events or wake is called (at once when either came since the
+  // last call). May be empty: the thread then looks again every 10 ms.
+  void (*waitEvents)(void* window);
+  // Ends the current or next waitEvents; called from any thread.
+  void (*wake)(void* window);
 };
 
 // Starts the window thread for the screen and waits until its window is open; nullptr when no
-// window could be opened (the thread has ended by then).
+// window could be opened (the thread has ended by then, or is left to itself after a lost
+// display).
 ScreenWindow* OpenScreenWindow(const WindowBackend* backend, GraphicsScreen* screen,
                                const WindowRequest* request);
 // Stops the window thread, waits for it and closes the window.
 void CloseScreenWindow(ScreenWindow* window);
+// Asks the window thread for a presentation soon; called with ScreenLock held when lines are
+// marked. Many calls before the thread comes round make one wake-up.
+void WakeScreenWindow(ScreenWindow* window);
+
+// The backend's message handling: takes ScreenLock for the message.
+WindowMessageResult DeliverWindowMessage(const WindowMessage& message, const KeyboardState& keys);
+
+// The display the windows live on has gone for good (its server died or hung up on us). The
+// platform calls this from whichever thread noticed; from then on no window opens, the open
+// one counts as closed by its close box, and the run goes on in the console.
+void ReportDisplayLost();
+bool DisplayLost();
+// True on a window's thread (where the backend's operations run).
+bool OnWindowThread();
+// For the backend on the window thread, after ReportDisplayLost: the thread stops here for good,
+// without returning into a library that would wait on the dead display or end the process.
+// The program no longer waits for it.
+[[noreturn]] void AbandonWindowThread();

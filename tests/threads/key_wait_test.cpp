@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -166,15 +167,19 @@ void HandleCloseBoxForTest() {
   HandleWindowMessage(WindowMessage{WindowMessageKind::Close, 0, 0, false, false, 1, 0}, {});
 }
 
-// The graphics wait tests the window's flag under ScreenLock, and only the flag.
+// The graphics wait tests the window's flag under ScreenLock, and only the flag; it sleeps until
+// a store signals it, without polling.
 TEST(GraphicsWait, EndsOnTheWindowsFlagAndLeavesTheCodes) {
   FakeConsole console;
   UseFakeConsole(&console);
-  console.onSleep = [](FakeConsole& c) {
-    if (c.sleeps == 2) std::thread([] { HandleCloseBoxForTest(); }).join();
-  };
+  std::thread closeBox([] {
+    // The store may come before or during the wait; either way the wait ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    HandleCloseBoxForTest();
+  });
   GraphicsWaitForKey();
-  EXPECT_EQ(console.sleeps, 2);
+  closeBox.join();
+  EXPECT_EQ(console.sleeps, 0) << "no polling";
   EXPECT_EQ(windowKeys.keyRegistered, 0);
   EXPECT_EQ(windowKeys.codes[windowKeys.head], CloseRequestKey) << "the wait reads no code";
 }
