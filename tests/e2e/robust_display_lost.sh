@@ -20,8 +20,8 @@ for window in 350 480; do
   wait "$XVFB_PID" 2>/dev/null
   XVFB_PID=
   # Screen 2's window lost: screens 3 and 4 come to the terminal, each ended by a key there.
-  # Screen 3's lost: screen 4 went to the lost window and its wait ends by itself.
-  want=$([ "$window" = 350 ] && echo 2 || echo 0)
+  # Screen 3's lost: screen 4, the credit line, comes to the terminal.
+  want=$([ "$window" = 350 ] && echo 2 || echo 1)
   for ((i = 1; i <= want; i++)); do
     term_wait_prompts $i || fail "screen $((i + 2)) did not come to the terminal"
     expect_still_waiting 0.3
