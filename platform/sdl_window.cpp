@@ -19,6 +19,7 @@
 #include "platform/linux_platform.h"
 #include "platform/quiet_stderr.h"
 #include "platform/sdl_keys.h"
+#include "screen/graphics_screen.h"
 #include "screen/pixel_convert.h"
 #include "screen/screen_window.h"
 #include "screen/window_messages.h"

@@ -1,10 +1,12 @@
 #include "screen/graphics_screen.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
 
 #include "glyphs/default_glyphs.h"
+#include "screen/key_buffer.h"
 #include "screen/key_wait.h"
 #include "screen/screen_layer.h"
 #include "screen/screen_lock.h"
@@ -16,6 +18,7 @@ GraphicsScreen* openScreen = nullptr;
 bool defaultsLoaded = false;
 bool endHandlerRegistered = false;
 char title[128] = {};
+std::atomic<bool> displayLost{false};
 
 // Beeps of a graphics print are played once it has let go of ScreenLock (see
 // PutOffBeepDuringPrint); only the program's thread prints.
@@ -268,6 +271,13 @@ void CloseGraphicsScreen() {
   CloseOpenScreen();
   textView = TextView{};  // the console's print area is its own rows again
 }
+
+void ReportDisplayLost() {
+  if (displayLost.exchange(true)) return;
+  SignalKeyWaiters();  // a wait on the window ends
+}
+
+bool DisplayLost() { return displayLost.load(std::memory_order_acquire); }
 
 bool LeaveLostDisplay() {
   if (!openScreen || !DisplayLost()) return false;

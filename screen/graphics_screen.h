@@ -17,6 +17,11 @@ std::int32_t SetScreenMode(std::int32_t mode, std::int32_t depth, std::int32_t p
                            std::int32_t flags, std::int32_t refreshRate);
 // Closes the window and routes the screen-layer operations back to the console.
 void CloseGraphicsScreen();
+// The display the windows live on has gone for good (its server died or hung up on us). The
+// platform calls this from whichever thread noticed; from then on no window opens, the open
+// one counts as closed by its close box, and the run goes on in the console.
+void ReportDisplayLost();
+bool DisplayLost();
 // When the display of the open screen's window has gone: closes the screen as its close box
 // would end a wait, so that the console takes over; true when it did.
 bool LeaveLostDisplay();

@@ -7,6 +7,7 @@
 #include "screen/graphics_screen.h"
 #include "screen/key_buffer.h"
 #include "screen/screen_layer.h"
+#include "screen/screen_window.h"
 #include "screen/translate_key.h"
 
 namespace {
@@ -96,6 +97,10 @@ void ConsoleWaitForKey() {
 }
 
 void GraphicsWaitForKey() {
+  // A window served by a thread of its own signals every key it stores, so the wait sleeps until
+  // then; a window that is served in turns (between the program's sleeps) needs the poll.
+  const WindowBackend* window = Platform().window;
+  const bool signalled = window && window->wake;
   for (;;) {
     // The count is read before the flag, so a key stored in between is not slept through.
     const std::uint64_t seen = KeySignalCount();
@@ -103,7 +108,10 @@ void GraphicsWaitForKey() {
     // A window whose display went counts as closed by its close box: the wait ends, and the
     // screens that follow come to the console.
     if (LeaveLostDisplay()) return;
-    WaitForKeySignal(seen, -1);
+    if (signalled)
+      WaitForKeySignal(seen, -1);
+    else
+      Platform().sleepMs(kPollMs);
   }
 }
 

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "screen/graphics_screen.h"
-#include "screen/key_buffer.h"
 #include "screen/screen_lock.h"
 
 namespace {
@@ -34,7 +33,6 @@ struct WindowState {
   Phase phase = Phase::Starting;
 };
 
-std::atomic<bool> displayLost{false};
 thread_local WindowState* windowThreadState = nullptr;
 
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
@@ -182,13 +180,6 @@ WindowMessageResult DeliverWindowMessage(const WindowMessage& message, const Key
   std::lock_guard<std::recursive_mutex> hold(ScreenLock);
   return HandleWindowMessage(message, keys);
 }
-
-void ReportDisplayLost() {
-  if (displayLost.exchange(true)) return;
-  SignalKeyWaiters();  // a wait on the window ends
-}
-
-bool DisplayLost() { return displayLost.load(std::memory_order_acquire); }
 
 bool OnWindowThread() { return windowThreadState != nullptr; }
 

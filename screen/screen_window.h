@@ -70,14 +70,9 @@ void WakeScreenWindow(ScreenWindow* window);
 // The backend's message handling: takes ScreenLock for the message.
 WindowMessageResult DeliverWindowMessage(const WindowMessage& message, const KeyboardState& keys);
 
-// The display the windows live on has gone for good (its server died or hung up on us). The
-// platform calls this from whichever thread noticed; from then on no window opens, the open
-// one counts as closed by its close box, and the run goes on in the console.
-void ReportDisplayLost();
-bool DisplayLost();
 // True on a window's thread (where the backend's operations run).
 bool OnWindowThread();
-// For the backend on the window thread, after ReportDisplayLost: the thread stops here for good,
-// without returning into a library that would wait on the dead display or end the process.
-// The program no longer waits for it.
+// For the backend on the window thread, after ReportDisplayLost (graphics_screen.h): the thread
+// stops here for good, without returning into a library that would wait on the dead display or end
+// the process. The program no longer waits for it.
 [[noreturn]] void AbandonWindowThread();

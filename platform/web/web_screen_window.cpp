@@ -71,6 +71,9 @@ void CloseScreenWindow(ScreenWindow* w) {
   delete w;
 }
 
+// The turns come at every wait anyway: a print has nothing to wake.
+void WakeScreenWindow(ScreenWindow*) {}
+
 void PresentOpenWindow() {
   if (!openWindow) return;
   std::lock_guard<std::recursive_mutex> hold(ScreenLock);

@@ -11,6 +11,7 @@
 #include "screen/key_buffer.h"
 #include "screen/screen_layer.h"
 #include "screen/screen_lock.h"
+#include "screen/screen_window.h"
 #include "screen/translate_key.h"
 #include "screen/window_messages.h"
 #include "support/fake_console.h"
@@ -167,11 +168,33 @@ void HandleCloseBoxForTest() {
   HandleWindowMessage(WindowMessage{WindowMessageKind::Close, 0, 0, false, false, 1, 0}, {});
 }
 
-// The graphics wait tests the window's flag under ScreenLock, and only the flag; it sleeps until
-// a store signals it, without polling.
+// The graphics wait tests the window's flag under ScreenLock, and only the flag. A window served
+// in turns (no thread, so no wake operation) is polled every 50 ms.
 TEST(GraphicsWait, EndsOnTheWindowsFlagAndLeavesTheCodes) {
   FakeConsole console;
   UseFakeConsole(&console);
+  console.onSleep = [](FakeConsole& c) {
+    if (c.sleeps == 2) std::thread([] { HandleCloseBoxForTest(); }).join();
+  };
+  GraphicsWaitForKey();
+  EXPECT_EQ(console.sleeps, 2);
+  EXPECT_EQ(windowKeys.keyRegistered, 0);
+  EXPECT_EQ(windowKeys.codes[windowKeys.head], CloseRequestKey) << "the wait reads no code";
+}
+
+void WakeNothing(void*) {}
+
+// A window with a thread of its own signals the keys it stores: the wait sleeps until then and
+// never polls.
+TEST(GraphicsWait, WithAWindowThreadSleepsUntilAKeyIsStored) {
+  FakeConsole console;
+  UseFakeConsole(&console);
+  static WindowBackend threaded{};
+  threaded.wake = WakeNothing;
+  static PlatformServices services;
+  services = Platform();
+  services.window = &threaded;
+  InstallPlatformServices(&services);
   std::thread closeBox([] {
     // The store may come before or during the wait; either way the wait ends.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
