@@ -4,10 +4,9 @@
   pictures.py same SHOT EXPECTED CELL_HEIGHT
       Every pixel as expected; otherwise prints the 8-pixel-wide cells that differ, status 1.
   pictures.py scaled SHOT EXPECTED
-      SHOT is a full screen showing EXPECTED scaled to fit at 4:3, centred, the rest black.
-      Scalers round differently where one source pixel meets the next, so each screen pixel may
-      show the source pixel of a screen pixel beside it; anything else is a fault (a lost line,
-      a wrong colour, a stretched or shifted picture, a lit border).
+      SHOT is a full screen showing EXPECTED scaled by the largest whole factor that fits,
+      centred, the rest black: pixel for pixel, so a lost line, a wrong colour, a stretched or
+      shifted picture or a lit border all show.
 """
 import sys
 
@@ -54,12 +53,15 @@ def same(shot_path, expected_path, cell_height):
 
 
 def scaled(shot_path, expected_path):
+    """Full screen: the picture scaled by the largest whole factor that fits, centred, every
+    screen pixel the colour of its picture pixel, and the border black."""
     sw, sh, shot = read_ppm(shot_path)
     ew, eh, want = read_ppm(expected_path)
-    if sw > sh * 4 / 3:
-        tw, th = round(sh * 4 / 3), sh
-    else:
-        tw, th = sw, round(sw * 3 / 4)
+    k = min(sw // ew, sh // eh)
+    if k < 1:
+        print(f'{sw}x{sh} screen is smaller than the {ew}x{eh} picture')
+        return 1
+    tw, th = ew * k, eh * k
     tx, ty = (sw - tw) // 2, (sh - th) // 2
     black = b'\0\0\0'
     lit_border, wrong, lit = 0, 0, 0
@@ -71,18 +73,11 @@ def scaled(shot_path, expected_path):
                 lit_border += px != black
                 continue
             lit += px != black
-            sx, sy = (x - tx) * ew // tw, (y - ty) * eh // th
-            q = (sy * ew + sx) * 3
-            ok = want[q:q + 3] == px
-            for yy in () if ok else {(y - ty + d) * eh // th for d in (-1, 0, 1)}:
-                for xx in {(x - tx + d) * ew // tw for d in (-1, 0, 1)}:
-                    if 0 <= xx < ew and 0 <= yy < eh:
-                        q = (yy * ew + xx) * 3
-                        ok = ok or want[q:q + 3] == px
-            wrong += not ok
+            q = (((y - ty) // k) * ew + (x - tx) // k) * 3
+            wrong += want[q:q + 3] != px
     if lit_border or wrong or not lit:
-        print(f'{sw}x{sh} screen, picture {tw}x{th} at {tx},{ty}: {lit_border} lit border pixels, '
-              f'{wrong} picture pixels unlike the scaled picture, {lit} lit')
+        print(f'{sw}x{sh} screen, picture {tw}x{th} (x{k}) at {tx},{ty}: {lit_border} lit border '
+              f'pixels, {wrong} picture pixels unlike the scaled picture, {lit} lit')
         return 1
     return 0
 
