@@ -1,9 +1,11 @@
 // What the first screen costs on a terminal: the write system calls the console device makes for
-// one chart (against the 528 print requests of the chart), and the time from the first print to
-// the first glyph on a terminal that never answers the cursor query.
+// one chart (against the 528 print requests of the chart), and the time to the first glyph on a
+// terminal that never answers the cursor query, from the first print and from the program's start.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,6 +147,72 @@ void FirstGlyphWithoutAnAnswer(benchmark::State& state) {
   AppendSummary(line);
 }
 BENCHMARK(FirstGlyphWithoutAnAnswer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The same for the whole program, started on a pseudo-terminal that never answers: from the
+// fork to the title's first letter. The program is the one built beside this benchmark.
+void ProgramFirstGlyphWithoutAnAnswer(benchmark::State& state) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string program = n > 0 ? std::string(self, static_cast<size_t>(n)) : "";
+  program = program.substr(0, program.rfind('/')) + "/../glifoza";
+  if (access(program.c_str(), X_OK) != 0) {
+    state.SkipWithError("no glifoza beside the benchmarks");
+    return;
+  }
+  constexpr Cp866Text title = u8"Текстовый режим";
+  char first[4];
+  const std::string watched(first,
+                            static_cast<size_t>(EncodeUtf8(CodePage866[title.bytes[0]], first)));
+  std::vector<double> waits;
+  for (auto _ : state) {
+    struct winsize size {};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    int master = -1;
+    const Clock::time_point start = Clock::now();
+    const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+    if (child == 0) {
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::string received;
+    Clock::time_point seenAt = start;
+    for (;;) {
+      struct pollfd p = {master, POLLIN, 0};
+      if (poll(&p, 1, 5000) <= 0) break;
+      char buffer[65536];
+      const ssize_t got = read(master, buffer, sizeof buffer);
+      if (got <= 0) break;
+      received.append(buffer, static_cast<size_t>(got));
+      if (received.find(watched) != std::string::npos) {
+        seenAt = Clock::now();
+        break;
+      }
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(master);
+    const double ms = std::chrono::duration<double, std::milli>(seenAt - start).count();
+    waits.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
+  }
+  std::sort(waits.begin(), waits.end());
+  const double median = waits[waits.size() / 2];
+  state.counters["ms_to_first_glyph"] = median;
+  char line[128];
+  std::snprintf(line, sizeof line,
+                "program start-up without a cursor answer: %.0f ms to the first glyph "
+                "(goal <= 60 ms)",
+                median);
+  AppendSummary(line);
+}
+BENCHMARK(ProgramFirstGlyphWithoutAnAnswer)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace
 
