@@ -6,7 +6,6 @@ bin=$(realpath "$1")
 here=$(dirname "$0")
 source "$here/lib/e2e.sh"
 dir=$WORK
-run() { env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$@"; }
 
 # argument list | what the first line of the answer must match
 cases=(
@@ -18,7 +17,7 @@ cases=(
 for case in "${cases[@]}"; do
   read -r -a args <<<"${case%%|*}"
   pattern=${case#*|}
-  run "$bin" "${args[@]}" </dev/null >"$dir/out" 2>"$dir/err"; rc=$?
+  run_without_display "$bin" "${args[@]}" </dev/null >"$dir/out" 2>"$dir/err"; rc=$?
   [ "$rc" = 0 ] || fail "${args[*]}: status $rc"
   head -n 1 "$dir/out" | grep -Eq "$pattern" || fail "${args[*]}: answered $(head -c 200 "$dir/out")"
   # A demonstration that started would have printed its chart after the answer.
@@ -26,12 +25,12 @@ for case in "${cases[@]}"; do
   [ ! -s "$dir/err" ] || fail "${args[*]}: wrote on standard error: $(head -c 200 "$dir/err")"
 done
 
-run "$bin" --version >/dev/full 2>"$dir/err"; rc=$?
+run_without_display "$bin" --version >/dev/full 2>"$dir/err"; rc=$?
 [ "$rc" = 1 ] || fail "--version on a full disk: status $rc"
 grep -q . "$dir/err" || fail "--version on a full disk: no message"
 
 for other in -h --helpx -V version --; do
-  run "$bin" "$other" </dev/null >"$dir/out" 2>"$dir/err"; rc=$?
+  run_without_display "$bin" "$other" </dev/null >"$dir/out" 2>"$dir/err"; rc=$?
   [ "$rc" = 0 ] || fail "$other: status $rc"
   cmp -s "$here/expected/redirected-output.bin" "$dir/out" || fail "$other changed what the program shows"
 done

@@ -5,7 +5,7 @@ set -u
 bin=$(realpath "$1")
 source "$(dirname "$0")/lib/e2e.sh"
 work=$WORK
-run() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$bin" "$@"; }
+run() { run_without_display "$bin" "$@"; }
 
 run </dev/null >"$work/out"
 s=$?

@@ -53,7 +53,7 @@ for package in glifoza fonts-glifoza; do
   zcat "$root/usr/share/doc/$package/changelog.gz" | head -n 1 | grep -q "^glifoza ($(dpkg-deb -f "$program" Version))" ||
     fail "$package: the changelog does not start with this version"
 done
-env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$root/usr/bin/glifoza" </dev/null >"$WORK/out" ||
+run_without_display "$root/usr/bin/glifoza" </dev/null >"$WORK/out" ||
   fail "the packaged program did not run through"
 cmp -s "$here/expected/redirected-output.bin" "$WORK/out" || fail "the packaged program printed something else"
 

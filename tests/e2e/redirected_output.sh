@@ -7,24 +7,23 @@ bin=$(realpath "$1")
 here=$(dirname "$0")
 source "$here/lib/e2e.sh"
 dir=$WORK
-run() { env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$@"; }
 
-run "$bin" </dev/null >"$dir/out" 2>"$dir/err"; rc=$?
+run_without_display "$bin" </dev/null >"$dir/out" 2>"$dir/err"; rc=$?
 [ $rc = 0 ] || fail "redirected run: status $rc"
 cmp "$here/expected/redirected-output.bin" "$dir/out" || fail "the redirected bytes differ"
 [ "$(head -c 817 "$dir/out" | md5sum)" = "$(head -c 817 "$here/expected/redirected-output.bin" | md5sum)" ] ||
   fail "the first screen's 817 bytes differ"
 [ ! -s "$dir/err" ] || fail "something was printed on standard error: $(head -c 300 "$dir/err")"
 
-run "$bin" </dev/null >/dev/full; rc=$?
+run_without_display "$bin" </dev/null >/dev/full; rc=$?
 [ $rc = 0 ] || fail "output on /dev/full: status $rc"
-run "$bin" </dev/null >&-; rc=$?
+run_without_display "$bin" </dev/null >&-; rc=$?
 [ $rc = 0 ] || fail "output closed: status $rc"
-run "$bin" <&- >"$dir/out2"; rc=$?
+run_without_display "$bin" <&- >"$dir/out2"; rc=$?
 [ $rc = 0 ] || fail "input closed: status $rc"
 cmp -s "$here/expected/redirected-output.bin" "$dir/out2" || fail "closed input changed the output"
-run "$bin" </dev/null | head -c 5 >/dev/null; rc=${PIPESTATUS[0]}
+run_without_display "$bin" </dev/null | head -c 5 >/dev/null; rc=${PIPESTATUS[0]}
 [ $rc = 0 ] || fail "pipe closed early: status $rc"
-printf 'abc' | run "$bin" >"$dir/out3"; rc=$?
+printf 'abc' | run_without_display "$bin" >"$dir/out3"; rc=$?
 [ $rc = 0 ] || fail "three keys then the input's end: status $rc"
 echo PASS

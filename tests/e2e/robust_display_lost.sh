@@ -9,13 +9,7 @@ source "$(dirname "$0")/lib/e2e.sh"
 
 for window in 350 480; do
   start_xvfb || fail "no X server"
-  term_start "lost-$window" DISPLAY="$DISPLAY"
-  term_key_on 1 x
-  wait_window_screen 2 || fail "no 640x350 window showing screen 2"
-  if [ "$window" = 480 ]; then
-    window_key "$WINDOW"
-    wait_window_screen 3 || fail "no 640x480 window showing screen 3"
-  fi
+  window_run_to_screen "lost-$window" $([ "$window" = 350 ] && echo 2 || echo 3)
   kill -KILL "$XVFB_PID"
   wait "$XVFB_PID" 2>/dev/null
   XVFB_PID=

@@ -14,13 +14,7 @@ for case in unset absent empty; do
   [ "$case" = empty ] && settings=(DISPLAY=)
   stderr_file="$WORK/stderr-$case"
   term_start "nodisplay-$case" --stderr "$stderr_file" "${settings[@]}"
-  screen=1
-  for k in a Enter Space F10; do
-    term_wait_screen $screen || fail "screen $screen did not come ($case)"
-    expect_still_waiting 0.3
-    term_press "$k"
-    screen=$((screen + 1))
-  done
+  term_key_per_screen --still 0.3 a Enter Space F10
   term_wait_end || fail "four keys did not end the run ($case)"
   [ "$(term_status)" = 0 ] || fail "status $(term_status) ($case)"
   expect_terminal_restored

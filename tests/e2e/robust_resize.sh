@@ -21,13 +21,7 @@ for round in 1 2 3; do
   resizing &
   resizer=$!
   e2e_on_exit "kill $resizer"
-  screen=1
-  for k in a Enter Space F10; do
-    term_wait_screen $screen || fail "screen $screen did not come (round $round)"
-    term_finished && fail "the run ended before key $k (round $round)"
-    term_press "$k"
-    screen=$((screen + 1))
-  done
+  term_key_per_screen a Enter Space F10
   term_wait_end || fail "four keys did not end the run (round $round)"
   kill "$resizer" 2>/dev/null
   wait "$resizer" 2>/dev/null

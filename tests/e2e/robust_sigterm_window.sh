@@ -7,13 +7,7 @@ source "$(dirname "$0")/lib/e2e.sh"
 
 start_xvfb || fail "no X server"
 for size in 640x350 640x480; do
-  term_start "term-$size" DISPLAY="$DISPLAY"
-  term_key_on 1 x
-  wait_window_screen 2 || fail "no 640x350 window showing screen 2"
-  if [ "$size" = 640x480 ]; then
-    window_key "$WINDOW"
-    wait_window_screen 3 || fail "no 640x480 window showing screen 3"
-  fi
+  window_run_to_screen "term-$size" $([ "$size" = 640x350 ] && echo 2 || echo 3)
   kill -TERM "$PROGRAM_PID"
   term_wait_end || fail "SIGTERM did not end the program ($size window)"
   [ "$(term_status)" = 143 ] || fail "SIGTERM gave status $(term_status) ($size window)"

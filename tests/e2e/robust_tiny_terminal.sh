@@ -8,13 +8,7 @@ source "$(dirname "$0")/lib/e2e.sh"
 for size in 1x2 1x1 2x1 3x2; do
   term_start "tiny-$size" --size $size
   wait_until 30 eval "pane | grep -q ." || fail "nothing shown in a $size terminal"
-  screen=1
-  for k in a Enter Space F10; do
-    term_wait_screen $screen || fail "screen $screen did not come in a $size terminal"
-    expect_still_waiting 0.3
-    term_press "$k"
-    screen=$((screen + 1))
-  done
+  term_key_per_screen --still 0.3 a Enter Space F10
   term_wait_end || fail "four keys did not end the run in a $size terminal"
   [ "$(term_status)" = 0 ] || fail "status $(term_status) in a $size terminal"
   expect_terminal_restored

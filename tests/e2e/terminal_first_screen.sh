@@ -18,11 +18,7 @@ diff -u "$here/expected/first-screen.txt" "$WORK/screen.txt" || fail "the first 
 [ -z "$(pane_text | sed -n '19,25p' | tr -d ' \n')" ] || fail "rows 18-24 are not blank"
 
 # Three more screens without a window, each ended by a key.
-screen=1
-for key in Space Enter a F10; do
-  term_key_on $screen "$key"
-  screen=$((screen + 1))
-done
+term_key_per_screen Space Enter a F10
 term_wait_end || fail "the program did not end after four keys"
 [ "$(term_status)" = 0 ] || fail "exit status $(term_status)"
 expect_terminal_restored

@@ -15,12 +15,8 @@ wait_until 30 cursor_at 0,20 || fail "the first screen did not end on row 20 (cu
 pane_text | sed -n '1,2p' | diff -u <(printf 'one\ntwo\n') - || fail "the shell's lines were overwritten"
 pane_text | sed -n '3,20p' | diff -u "$here/expected/first-screen.txt" - || fail "the first screen differs"
 
-screen=1
-for key in a b c d; do  # one key per wait, each once its screen is shown
-  term_wait_screen $screen || fail "screen $screen did not come"
-  printf '%s' "$key" >&"$keys"
-  screen=$((screen + 1))
-done
+pipe_key() { printf '%s' "$1" >&"$keys"; }
+term_key_per_screen --with pipe_key a b c d  # one key per wait, each once its screen is shown
 term_wait_end || fail "four keys from the pipe did not end the run"
 [ "$(term_status)" = 0 ] || fail "exit status $(term_status)"
 expect_terminal_restored

@@ -20,23 +20,8 @@ end = out.find("\u25a0  \u00a0  ") + 5
 print(out[end:out.find("\u263a", end)] if end >= 5 else "")' "$run/out"
 }
 
-# The program as the pane's own command: a session leader, whose stop the kernel discards.
-start_as_pane_command() {
-  [ -n "$e2e_socket" ] && tm kill-server 2>/dev/null
-  run="$WORK/$1"
-  mkdir -p "$run"
-  e2e_socket="glifoza-e2e-$$-$1"
-  e2e_sockets+=("$e2e_socket")
-  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LANG=C.UTF-8 SDL_AUDIODRIVER=dummy \
-    tmux -u -L "$e2e_socket" -f "$WORK/tmux.conf" new-session -d -x 80 -y 25 \
-    "while [ ! -e '$run/go' ]; do sleep 0.02; done; exec '$bin'" || fail "tmux did not start"
-  tm pipe-pane -o "cat >>'$run/out'" || fail "tmux did not record the pane"
-  PROGRAM_PID=$(tm display-message -p '#{pane_pid}')
-  : >"$run/go"
-}
-
-# --- exec glifoza in a tmux pane
-start_as_pane_command exec
+# --- exec glifoza in a tmux pane: the program is a session leader, whose stop the kernel discards
+term_start_command exec "$bin"
 term_wait_screen 1 || fail "no chart"
 tty=$(term_tty)
 raw=$(stty -g <"$tty")
@@ -66,16 +51,9 @@ term_press_until_end z
 expect_terminal_restored
 
 # --- under a job-control shell: the stop gives the terminal back until the program goes on
-[ -n "$e2e_socket" ] && tm kill-server 2>/dev/null
-run="$WORK/job-control"
-mkdir -p "$run"
-: >"$run/before-text"
-e2e_socket="glifoza-e2e-$$-job-control"
-e2e_sockets+=("$e2e_socket")
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LANG=C.UTF-8 SDL_AUDIODRIVER=dummy PS1='$ ' \
-  tmux -u -L "$e2e_socket" -f "$WORK/tmux.conf" new-session -d -x 80 -y 25 \
-  "bash --norc --noprofile --noediting -i" || fail "tmux did not start"
-tm pipe-pane -o "cat >>'$run/out'" || fail "tmux did not record the pane"
+term_start_command job-control bash --norc --noprofile --noediting -i
+shell_prompt() { term_received | grep -q '[$#] $'; }
+wait_until 30 shell_prompt || fail "no shell prompt"
 term_type "bash --norc --noprofile '$e2e_lib/pane_run.sh' '$run' - - '$bin'"
 term_press Enter
 : >"$run/go"
@@ -88,14 +66,13 @@ raw=$(stty -g <"$tty")
 term_press C-z
 wait_until 10 stopped || fail "Ctrl+Z under a job-control shell did not stop the program"
 wait_until 10 settings_are "$(cat "$run/before")" || fail "a stop did not give the terminal back"
+# The shell's prompt after its report of the stop: the shell reads the next command.
+prompt_after_stop() { term_received | grep -q 'Stopped.*[$#] $'; }
+wait_until 10 prompt_after_stop || fail "the shell did not report the stop"
 term_type fg
 term_press Enter
 wait_until 10 settings_are "$raw" || fail "going on did not take the terminal again"
-screen=1
-for k in a b c d; do
-  term_key_on $screen "$k"
-  screen=$((screen + 1))
-done
+term_key_per_screen a b c d
 term_wait_end || fail "the program did not go on after the stop"
 [ "$(term_status)" = 0 ] || fail "exit status $(term_status) after a stop"
 expect_terminal_restored

@@ -15,9 +15,7 @@ start_wm || fail "no window manager"
 runs=0
 up_to_screen_2() {
   runs=$((runs + 1))
-  term_start "quick-$runs" DISPLAY="$DISPLAY"
-  term_key_on 1 Space
-  wait_window_screen 2 || fail "a key in the terminal opened no 640x350 window showing screen 2"
+  window_run_to_screen "quick-$runs" 2
   id=$WINDOW
 }
 

@@ -31,6 +31,10 @@
 #       `exec {fd}<>FIFO`); --before TEXT is printed by the pane's shell before the program.
 #       Sets run=$WORK/NAME and PROGRAM_PID. In $run: before/after (`stty -g` around the run),
 #       status (the exit status, once the program has ended), out (every byte the pane received).
+#   term_start_command NAME [VAR=value]... WORD...
+#                              a fresh 80x25 pane whose own process is the command WORD... (the
+#                              program run otherwise than by term_start, or a shell); sets run,
+#                              $run/out as above, and PROGRAM_PID to the pane's process
 #   term_press KEY...          tmux key names (a, Enter, F10, C-c, ...) into the pane
 #   term_type TEXT             TEXT typed literally;  term_hex XX...  raw bytes in hex
 #   term_screen                the screen the terminal shows now: 0 nothing yet, 1 the chart,
@@ -39,7 +43,11 @@
 #   term_wait_screen N [S]     waits (S seconds, 30 by default) until screen N is shown or the
 #                              program ended; N 5 means the program ended
 #   term_wait_prompts N [S]    waits until N prompts are shown
-#   term_key_on N KEY...       waits for screen N (fails if it does not come), then presses KEY
+#   term_key_on N KEY          waits for screen N (fails if it does not come), then presses KEY
+#   term_key_per_screen [--from N] [--still S] [--with FUNCTION] KEY...
+#                              the keys one a screen from screen N (1) on, each once its screen is
+#                              shown (with --still: and seen still waiting S seconds later);
+#                              FUNCTION KEY sends a key (term_press by default)
 #   term_press_until_end KEY   presses KEY, each time after the last press moved the run on or
 #                              10 s passed, until the program ends (after a flood of keys)
 #   term_received              what the pane received, control sequences and line breaks cut
@@ -52,6 +60,7 @@
 #   expect_terminal_restored   `stty -g` after the run is as before it
 #   expect_no_process_left     the program's process and its children are gone
 #   expect_no_garbage          no control or replacement character in the pane
+#   run_without_display CMD... CMD with no display and no SDL driver named, at most 30 s
 #   cpu_ticks                  the processor time the program has used, in clock ticks
 #   absent_display             a display name that nothing listens on
 #
@@ -66,6 +75,8 @@
 #   wait_window W H            prints the id of the glifoza window with that client size
 #   wait_window_screen N       waits until screen N (2-4) is shown in its window, pixel for
 #                              pixel; sets WINDOW to the window's id
+#   window_run_to_screen NAME N [VAR=value]...  term_start NAME on $DISPLAY, then a key in the
+#                              terminal and in each window until screen N shows (WINDOW)
 #   window_state               2-4: the screen the windows show now; 5: the program ended
 #   window_keys ID [--delay MS] KEY...  real key events (xdotool names) into the focused window
 #   window_key ID              a Space into the window
@@ -126,8 +137,29 @@ printf 'set -g status off\nset -g remain-on-exit on\nset -g history-limit 5000\n
 e2e_socket=""
 tm() { tmux -u -L "$e2e_socket" -f "$WORK/tmux.conf" "$@"; }
 
+# NAME SIZE COMMAND [VAR=value]...: a fresh run folder and a pane of a fresh tmux server running
+# COMMAND, every byte the pane receives recorded in $run/out.
+e2e_open_pane() {
+  local name=$1 size=$2 command=$3
+  shift 3
+  [ -n "$e2e_socket" ] && tm kill-server 2>/dev/null
+  run="$WORK/$name"
+  rm -rf "$run"
+  mkdir -p "$run"
+  : >"$run/before-text"
+  # A server of its own per run: the last one may still be going away under its old name.
+  e2e_socket="glifoza-e2e-$$-$name"
+  e2e_sockets+=("$e2e_socket")
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LANG=C.UTF-8 SDL_AUDIODRIVER=dummy "$@" \
+    tmux -u -L "$e2e_socket" -f "$WORK/tmux.conf" new-session -d -x "${size%x*}" -y "${size#*x}" \
+    "$command" || fail "tmux did not start"
+  tm pipe-pane -o "cat >>'$run/out'" || fail "tmux did not record the pane"
+  PROGRAM_PID=""
+  e2e_own_program=""
+}
+
 term_start() {
-  local name=$1 size=80x25 stdin=- stderr=- before="" settings=() program_args=()
+  local name=$1 size=80x25 stdin=- stderr=- before="" settings=() program_args=() command
   shift
   while [ $# -gt 0 ]; do
     case $1 in
@@ -140,26 +172,24 @@ term_start() {
       *) fail "term_start: unknown argument $1" ;;
     esac
   done
-  [ -n "$e2e_socket" ] && tm kill-server 2>/dev/null
-  run="$WORK/$name"
-  rm -rf "$run"
-  mkdir -p "$run"
+  command=$(printf '%q ' bash --norc --noprofile "$e2e_lib/pane_run.sh" "$WORK/$name" "$stdin" \
+    "$stderr" "$bin" "${program_args[@]}")
+  e2e_open_pane "$name" "$size" "$command" "${settings[@]}"
   printf '%s' "$before" >"$run/before-text"
-  # A server of its own per run: the last one may still be going away under its old name.
-  e2e_socket="glifoza-e2e-$$-$name"
-  e2e_sockets+=("$e2e_socket")
-  local command
-  command=$(printf '%q ' bash --norc --noprofile "$e2e_lib/pane_run.sh" "$run" "$stdin" "$stderr" \
-    "$bin" "${program_args[@]}")
-  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LANG=C.UTF-8 SDL_AUDIODRIVER=dummy \
-    "${settings[@]}" tmux -u -L "$e2e_socket" -f "$WORK/tmux.conf" new-session -d \
-    -x "${size%x*}" -y "${size#*x}" "$command" || fail "tmux did not start"
-  # Every byte the pane receives goes to $run/out; the pane's shell starts the program only then.
-  tm pipe-pane -o "cat >>'$run/out'" || fail "tmux did not record the pane"
+  # The pane's shell starts the program only once the pane is recorded.
   : >"$run/go"
   wait_until 30 test -s "$run/pid" || fail "the program did not start"
   PROGRAM_PID=$(cat "$run/pid")
-  e2e_own_program=""
+}
+
+term_start_command() {
+  local name=$1 settings=() command
+  shift
+  while [ $# -gt 0 ] && [[ $1 == *=* ]]; do settings+=("$1"); shift; done
+  command="while [ ! -e $(printf %q "$WORK/$name/go") ]; do sleep 0.02; done; exec $(printf '%q ' "$@")"
+  e2e_open_pane "$name" 80x25 "$command" "${settings[@]}"
+  PROGRAM_PID=$(tm display-message -p '#{pane_pid}')
+  : >"$run/go"
 }
 
 term_press() { tm send-keys "$@"; }
@@ -193,13 +223,25 @@ e2e_prompts_reached() { [ "$(term_prompts)" -ge "$1" ]; }
 term_wait_prompts() { wait_until "${2:-30}" e2e_prompts_reached "$1"; }
 term_wait_end() { wait_until "${1:-30}" term_finished; }
 
-term_key_on() {
-  local screen=$1
-  shift
-  term_wait_screen "$screen" || fail "screen $screen did not come to the terminal"
-  term_finished && fail "the program ended on screen $screen before its key (status $(term_status))"
-  term_press "$@"
+term_key_per_screen() {
+  local screen=1 still="" with=term_press key
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --from) screen=$2; shift 2 ;;
+      --still) still=$2; shift 2 ;;
+      --with) with=$2; shift 2 ;;
+      *) break ;;
+    esac
+  done
+  for key in "$@"; do
+    term_wait_screen "$screen" || fail "screen $screen did not come to the terminal"
+    term_finished && fail "the program ended on screen $screen before its key (status $(term_status))"
+    [ -n "$still" ] && expect_still_waiting "$still"
+    "$with" "$key"
+    screen=$((screen + 1))
+  done
 }
+term_key_on() { term_key_per_screen --from "$1" "$2"; }
 
 e2e_moved_on() { term_finished || [ "$(term_screen)" -gt "$1" ]; }
 term_press_until_end() {
@@ -258,6 +300,8 @@ bad = sorted({hex(ord(c)) for c in text
 sys.exit("control or replacement characters in the pane: " + " ".join(bad) if bad else 0)
 ' || fail "garbage in the pane"
 }
+
+run_without_display() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 "$@"; }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$PROGRAM_PID/stat" 2>/dev/null || echo 0; }
 
@@ -417,6 +461,18 @@ wait_window_screen() {
   [ "$screen" = 2 ] && height=350 cell=14
   WINDOW=$(wait_window 640 "$height") || return 1
   wait_picture "$WINDOW" "$WORK/expected-$screen.ppm" "$WORK/screen-$screen.png" "$cell"
+}
+
+window_run_to_screen() {
+  local name=$1 screen=$2 n
+  shift 2
+  term_start "$name" DISPLAY="$DISPLAY" "$@"
+  term_key_on 1 Space
+  wait_window_screen 2 || fail "no 640x350 window showing screen 2"
+  for ((n = 3; n <= screen; n++)); do
+    window_key "$WINDOW"
+    wait_window_screen $n || fail "no window showing screen $n"
+  done
 }
 
 window_state() {

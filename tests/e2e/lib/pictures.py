@@ -8,25 +8,11 @@
       centred, the rest black: pixel for pixel, so a lost line, a wrong colour, a stretched or
       shifted picture or a lit border all show.
 """
+import os
 import sys
 
-
-def read_ppm(path):
-    data = open(path, 'rb').read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b'#':
-            pos = data.index(b'\n', pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    assert fields[0] == b'P6', 'not a binary PPM'
-    return int(fields[1]), int(fields[2]), data[pos + 1:]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from ppm import read_ppm  # noqa: E402
 
 
 def same(shot_path, expected_path, cell_height):
