@@ -11,6 +11,7 @@ namespace {
 std::mutex signalLock;
 std::condition_variable signalled;
 std::uint64_t signals = 0;
+void (*platformWait)(std::uint64_t seen, int timeoutMs) = nullptr;
 }  // namespace
 
 std::uint64_t KeySignalCount() {
@@ -26,7 +27,10 @@ void SignalKeyWaiters() {
   signalled.notify_all();
 }
 
+void SetKeySignalWait(void (*wait)(std::uint64_t seen, int timeoutMs)) { platformWait = wait; }
+
 void WaitForKeySignal(std::uint64_t seen, int timeoutMs) {
+  if (platformWait) return platformWait(seen, timeoutMs);
   std::unique_lock<std::mutex> hold(signalLock);
   if (timeoutMs < 0)
     signalled.wait(hold, [seen] { return signals != seen; });

@@ -57,6 +57,10 @@ std::uint64_t KeySignalCount();
 void SignalKeyWaiters();
 // Sleeps until the count differs from `seen`, or timeoutMs have passed (negative: no limit).
 void WaitForKeySignal(std::uint64_t seen, int timeoutMs);
+// A platform whose one thread runs the program, its windows and its input (a web page) cannot
+// sleep on the signal: nothing else would ever raise it. It hands over a wait of its own, which
+// keeps serving the windows and input and returns on the same terms; nullptr takes it back.
+void SetKeySignalWait(void (*wait)(std::uint64_t seen, int timeoutMs));
 
 // Both rings empty again, as at program start (for tests).
 void ResetKeyBuffers();

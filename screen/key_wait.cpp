@@ -97,8 +97,9 @@ void ConsoleWaitForKey() {
 }
 
 void GraphicsWaitForKey() {
-  // A window served by a thread of its own signals every key it stores, so the wait sleeps until
-  // then; a window that is served in turns (between the program's sleeps) needs the poll.
+  // A window that signals every key it stores (one served by a thread of its own, or in the
+  // turns of a platform's own signal wait, SetKeySignalWait) has a wake, and the wait sleeps
+  // until a key comes; a window served in turns between the program's sleeps needs the poll.
   const WindowBackend* window = Platform().window;
   const bool signalled = window && window->wake;
   for (;;) {

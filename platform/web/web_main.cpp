@@ -2,14 +2,22 @@
 // the browser its turn, the beep through Web Audio, and an end that leaves the last screen.
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "demo/demonstration.h"
 #include "platform/virtual_keys.h"
 #include "platform/web/web_platform.h"
+#include "screen/graphics_screen.h"
+#include "screen/key_buffer.h"
 #include "screen/screen_layer.h"
 
 namespace {
+
+// Until the page has queued a key event, or for timeoutMs (without end when negative).
+EM_ASYNC_JS(void, glifoza_wait_for_input, (int timeoutMs), { await GlifozaPage.input(timeoutMs); });
+// Never comes back.
+EM_ASYNC_JS(void, glifoza_stop, (), { await new Promise(function(){}); });
 
 // Gives the browser the time: timers, key events and painting go on, and the program carries
 // on afterwards. The open window is shown before and after, as its thread would meanwhile.
@@ -26,9 +34,28 @@ void SleepMs(int milliseconds) {
   Rest(milliseconds);
 }
 
+// The key wait: the window's turn takes the page's keys, and until one of them is stored the
+// program rests with no timer running; the page wakes it with the next key event.
+void WaitForKeySignalOnPage(std::uint64_t seen, int timeoutMs) {
+  const double deadline = emscripten_get_now() + timeoutMs;
+  for (;;) {
+    PresentOpenWindow();
+    if (KeySignalCount() != seen) return;
+    int left = -1;
+    if (timeoutMs >= 0) {
+      left = static_cast<int>(deadline - emscripten_get_now());
+      if (left <= 0) return;
+    }
+    glifoza_resting();
+    glifoza_wait_for_input(left);
+  }
+}
+
 // The tone, or a flash of the page where the browser allows no sound yet; either way the program
-// pauses for its length.
+// pauses for its length. A beep of a graphics print sounds once the print is over, as on the
+// desktop.
 void Beep(int frequency, int durationMs) {
+  if (PutOffBeepDuringPrint(frequency, durationMs)) return;
   glifoza_beep(frequency, durationMs);
   Rest(durationMs);
 }
@@ -46,11 +73,12 @@ int ProgramPath(char* buffer, int size) {
 // A page is not closed under a running program the way a terminal is: no notification comes.
 void SetConsoleCloseHandler(int (*)(int)) {}
 
-// The last screen stays on the page, which says the run has ended; the program stops for good.
+// The last screen stays on the page, which says the run has ended; the program stops for good,
+// its stack left as it is. (An exit would have to unwind through the browser's promise that
+// resumed it, which reports that as an error.)
 [[noreturn]] void ExitProcess(int code) {
   glifoza_ended(code);
-  emscripten_force_exit(code);
-  for (;;) emscripten_sleep(1u << 30);  // not reached: the exit unwinds the program
+  for (;;) glifoza_stop();
 }
 
 }  // namespace
@@ -65,5 +93,6 @@ const PlatformServices* WebPlatformServices() {
 
 int main(int argc, char** argv) {
   InstallPlatformServices(WebPlatformServices());
+  SetKeySignalWait(WaitForKeySignalOnPage);
   RunDemonstration(argc, argv);
 }

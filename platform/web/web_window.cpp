@@ -119,7 +119,7 @@ bool HandleEvents(void* handle) {
     const int n = WindowMessagesOf(event, messages, 2);
     const KeyboardState keys = KeyboardStateOf(event);
     for (int i = 0; i < n; ++i) {
-      if (HandleWindowMessage(messages[i], keys) == WindowMessageResult::ToggleFullScreen &&
+      if (DeliverWindowMessage(messages[i], keys) == WindowMessageResult::ToggleFullScreen &&
           w->fullScreenToggle)
         glifoza_toggle_full_screen();
     }
@@ -127,8 +127,13 @@ bool HandleEvents(void* handle) {
   return false;
 }
 
-const WindowBackend kCanvasWindowBackend = {Open,      Close,   SetPalette,
-                                            ShowLines, Present, HandleEvents};
+// The window's turns run in the program's own waits (WaitForKeySignalOnPage), which take the
+// page's keys as they come: a stored key signals the wait like the desktop window's thread does,
+// and nothing ever needs waking.
+void Wake(void*) {}
+
+const WindowBackend kCanvasWindowBackend = {Open,    Close,        SetPalette, ShowLines,
+                                            Present, HandleEvents, nullptr,    Wake};
 
 }  // namespace
 

@@ -221,6 +221,25 @@ var GlifozaPage = (function () {
       capsLock: event.getModifierState && event.getModifierState('CapsLock'),
       numLock: event.getModifierState && event.getModifierState('NumLock'),
     });
+    if (inputWaiter) inputWaiter();
+  }
+
+  // Resolves once a key event is queued, or after timeoutMs (never for a negative one).
+  var inputWaiter = null;
+  function input(timeoutMs) {
+    return new Promise(function (resolve) {
+      if (keys.length || state.ended) {
+        resolve();
+        return;
+      }
+      var timer = timeoutMs >= 0 ? setTimeout(done, timeoutMs) : null;
+      function done() {
+        if (timer !== null) clearTimeout(timer);
+        inputWaiter = null;
+        resolve();
+      }
+      inputWaiter = done;
+    });
   }
 
   function nextKey() {
@@ -315,6 +334,7 @@ var GlifozaPage = (function () {
     canvasPut: canvasPut,
     toggleFullScreen: toggleFullScreen,
     nextKey: nextKey,
+    input: input,
     beep: beep,
     resting: resting,
     ended: ended,
