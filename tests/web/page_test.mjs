@@ -116,9 +116,16 @@ async function checkPicture(page, n) {
     let binary = '';
     for (let i = 0; i < pixels.length; i += 0x8000)
       binary += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
-    return {width: canvas.width, height: canvas.height, hidden: canvas.hidden, rgba: btoa(binary)};
+    const box = canvas.getBoundingClientRect();
+    return {width: canvas.width, height: canvas.height, hidden: canvas.hidden, rgba: btoa(binary),
+            shownWidth: box.width, shownHeight: box.height,
+            rendering: getComputedStyle(canvas).imageRendering};
   });
   expect(!shown.hidden, 'the canvas is not on show');
+  const scale = shown.shownWidth / shown.width;
+  expect(Number.isInteger(scale) && scale >= 1 && shown.shownHeight === shown.height * scale,
+         `the canvas is shown at ${shown.shownWidth}x${shown.shownHeight}, no whole scale of its size`);
+  expect(shown.rendering === 'pixelated', `the canvas is scaled with ${shown.rendering}`);
   expect(shown.width === expected.width && shown.height === expected.height,
          `the canvas is ${shown.width}x${shown.height}, not ${expected.width}x${expected.height}`);
   const rgba = Buffer.from(shown.rgba, 'base64');
