@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Key latency of the window under a private X server: the time from a key sent with xdotool on
-# screen 3 to the first changed line of screen 4 in the window (its top text row, read with
+# Key latency of the window under a private X server: the time from a key pressed through XTEST
+# on screen 3 to the first changed line of screen 4 in the window (its top text row, read with
 # XGetImage in a tight loop), over RUNS runs of the program (20 unless given). The baseline,
-# measured in the same run, is what the measurement itself costs: xdotool sending a key that the
-# program ignores (Shift) plus one read of the region. Then the processor time the program uses
-# while it waits 5 s in the window.
+# measured in the same run, is what the measurement itself costs: a key that the program ignores
+# (Shift) pressed the same way plus one read of the region. (What a waiting window costs is measured
+# by bench/window_idle.sh.)
 # Usage: bench/key_latency.sh path/to/glifoza [RUNS]
 set -euo pipefail
 bin=$(realpath "$1")
@@ -38,8 +38,8 @@ end_program() {
 : >"$WORK/baseline"
 for _ in $(seq "$runs"); do
   up_to_screen_3
-  for _ in 1 2 3; do python3 "$x11" baseline "$id" 0 0 640 16 xdotool key shift >>"$WORK/baseline"; done
-  python3 "$x11" watch "$id" 0 0 640 16 xdotool key space >>"$WORK/latency" || true
+  for _ in 1 2 3; do python3 "$x11" basekey "$id" 0 0 640 16 Shift_L >>"$WORK/baseline"; done
+  python3 "$x11" watchkey "$id" 0 0 640 16 space >>"$WORK/latency" || true
   end_program
 done
 
@@ -62,20 +62,17 @@ if not latency or not baseline:
 m, b = statistics.median(latency), statistics.median(baseline)
 print(f'key to screen 4\'s first line: median {m:.1f} ms, p90 {p90(latency):.1f} ms over '
       f'{len(latency)} keys' + (f' ({lost} never showed)' if lost else ''))
-print(f'baseline (xdotool key + one read): median {b:.1f} ms, p90 {p90(baseline):.1f} ms over '
+print(f'baseline (a key through XTEST + one read): median {b:.1f} ms, p90 {p90(baseline):.1f} ms over '
       f'{len(baseline)}')
 print(f'latency / baseline: {m / b:.1f}x; latency less baseline: {m - b:.1f} ms')
+import os
+summary = os.environ.get('BENCH_SUMMARY')
+if summary:
+    with open(summary, 'a') as out:
+        out.write(f'key in the window to the first line of the next screen (3 to 4), median: '
+                  f'{m:.1f} ms (goal 5 ms)\n')
+        out.write(f'key in the window to the first line of the next screen (3 to 4), p90: '
+                  f'{p90(latency):.1f} ms (goal 10 ms)\n')
+        out.write(f'the same less the measurement\'s own cost (key + one read), median: '
+                  f'{m - b:.1f} ms (goal 5 ms)\n')
 PY
-
-# Processor time over a 5 s wait in the window (screen 3): the run time of all the program's
-# threads, in nanoseconds (the scheduler's own count, finer than the clock ticks of user and
-# system time).
-up_to_screen_3
-run_time() { cat /proc/"$PROGRAM_PID"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {print t}'; }
-before=$(run_time)
-sleep 5
-after=$(run_time)
-end_program
-awk -v t=$((after - before)) 'BEGIN {
-  printf "window wait, 5 s: %.1f ms of processor time, %.2f%% of one core\n", t / 1e6,
-    100 * t / 1e9 / 5 }'

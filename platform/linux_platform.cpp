@@ -37,15 +37,9 @@ int ProgramPath(char* buffer, int size) {
   std::exit(code);
 }
 
-// A library that ends the process with exit() (Xlib does when it cannot go on) runs this
-// on its way out: the terminal is given back as it was.
-void RestoreTerminalAtExit() { RestoreTerminal(); }
-
 }  // namespace
 
 const PlatformServices* LinuxPlatformServices() {
-  static const bool exitHandlerSet = std::atexit(RestoreTerminalAtExit) == 0;
-  (void)exitHandlerSet;
   static const PlatformServices services = {
       TerminalConsole(), SdlWindowBackend(),      PlayBeep,    SleepMs, ProgramPath,
       VirtualKeyToChar,  SetTerminalCloseHandler, ExitProcess,

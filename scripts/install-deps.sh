@@ -32,6 +32,7 @@ test_packages=(
   tmux                # end-to-end tests: the program in a real terminal
   strace              # end-to-end tests: the write calls of the first screen counted
   xvfb                # end-to-end tests: a private X server
+  xauth               # end-to-end tests: a server that refuses the program's cookie
   xdotool             # end-to-end tests: real key events, window lookup
   x11-apps            # end-to-end tests: xwd screenshots
   x11-utils           # end-to-end tests: xwininfo, xprop

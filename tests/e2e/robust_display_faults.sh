@@ -104,4 +104,16 @@ for moment in "${moments[@]}"; do
   wait "$XVFB_PID" 2>/dev/null
   XVFB_PID=""
 done
+
+# A library that gives up and ends the process with exit() from inside a call (as Xlib does when
+# nothing stops it): the status is the library's, and the terminal still gets its settings back.
+start_xvfb || fail "no X server"
+term_start library-exit DISPLAY="$DISPLAY" LD_PRELOAD="$shim" GLIFOZA_FAULT_CALL=SDL_CreateWindow \
+  GLIFOZA_FAULT_COUNT=1 GLIFOZA_FAULT_ACTION=exit
+term_key_on 1 x
+term_wait_end || fail "library exit: the program still runs"
+[ "$(term_status)" = 1 ] || fail "library exit: status $(term_status), not the library's 1"
+expect_terminal_restored
+expect_no_process_left
+echo "a library's exit(): the terminal got its settings back"
 echo ok

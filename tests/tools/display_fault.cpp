@@ -6,6 +6,8 @@
 //   GLIFOZA_FAULT_COUNT   which call (1 for the first)
 //   GLIFOZA_FAULT_SERVER  the server's process id
 //   GLIFOZA_FAULT_MARK    a file made once the server has been killed (optional)
+//   GLIFOZA_FAULT_ACTION  "exit": instead of killing the server, end the process with exit(1)
+//                         from inside the call, as a library that gives up does
 // Every wrapped function forwards to the real one; nothing else changes. The types are kept
 // opaque: only pointers and integers cross.
 #include <dlfcn.h>
@@ -50,7 +52,10 @@ void Count(const char* function) {
   if (!chosen || std::strcmp(chosen, function) != 0) return;
   const char* count = std::getenv("GLIFOZA_FAULT_COUNT");
   const int n = count ? std::atoi(count) : 1;
-  if (calls.fetch_add(1) + 1 == n) KillServer();
+  if (calls.fetch_add(1) + 1 != n) return;
+  const char* action = std::getenv("GLIFOZA_FAULT_ACTION");
+  if (action && std::strcmp(action, "exit") == 0) std::exit(1);
+  KillServer();
 }
 
 template <typename Function>

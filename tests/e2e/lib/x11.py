@@ -11,6 +11,11 @@
   x11.py baseline WINDOW X Y W H COMMAND...
       The cost of the measurement itself: runs COMMAND and grabs the region once; prints the
       milliseconds that took.
+  x11.py watchkey WINDOW X Y W H KEY
+      As watch, but the key (a keysym name) is pressed and released from here through XTEST, so
+      no process start is measured with it.
+  x11.py basekey WINDOW X Y W H KEY
+      The cost of that: the key pressed and released, and one grab of the region.
 """
 import ctypes
 import ctypes.util
@@ -123,6 +128,50 @@ def baseline(window, region, command):
     return 0
 
 
+def fake_key(display, name):
+    xtst = ctypes.CDLL(ctypes.util.find_library('Xtst') or 'libXtst.so.6')
+    xlib.XStringToKeysym.restype = ctypes.c_ulong
+    xlib.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    xlib.XKeysymToKeycode.restype = ctypes.c_ubyte
+    xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    keycode = xlib.XKeysymToKeycode(display, xlib.XStringToKeysym(name.encode()))
+
+    def press():
+        xtst.XTestFakeKeyEvent(display, keycode, 1, 0)
+        xtst.XTestFakeKeyEvent(display, keycode, 0, 0)
+        xlib.XFlush(display)
+    return press
+
+
+def watch_key(window, region, name):
+    display = open_display()
+    press = fake_key(display, name)
+    before = grab(display, window, *region)
+    if before is None:
+        sys.exit('the region cannot be read')
+    start = time.perf_counter()
+    press()
+    while time.perf_counter() - start < 5:
+        now = grab(display, window, *region)
+        if now is not None and now != before:
+            print(f'{(time.perf_counter() - start) * 1000:.2f}')
+            return 0
+    print('timeout')
+    return 1
+
+
+def base_key(window, region, name):
+    display = open_display()
+    press = fake_key(display, name)
+    grab(display, window, *region)
+    start = time.perf_counter()
+    press()
+    grab(display, window, *region)
+    print(f'{(time.perf_counter() - start) * 1000:.2f}')
+    return 0
+
+
 def main(argv):
     if len(argv) == 2 and argv[0] == 'close':
         close(int(argv[1], 0))
@@ -131,6 +180,10 @@ def main(argv):
         window = int(argv[1], 0)
         region = [int(v) for v in argv[2:6]]
         return (watch if argv[0] == 'watch' else baseline)(window, region, argv[6:])
+    if len(argv) == 7 and argv[0] in ('watchkey', 'basekey'):
+        window = int(argv[1], 0)
+        region = [int(v) for v in argv[2:6]]
+        return (watch_key if argv[0] == 'watchkey' else base_key)(window, region, argv[6])
     sys.exit(__doc__)
 
 
