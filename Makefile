@@ -6,13 +6,16 @@ JOBS ?= $(shell nproc)
 # that `make test` has configured keeps them.
 FIRST_CONFIGURE = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
 
+# The package groups of scripts/install-deps.sh that a target needs besides building.
+DEPS ?= build
+
 .PHONY: run test build deps test-deps clean fuzz deb install bench screenshots
 
 deps:
-	@bash scripts/install-deps.sh build
+	@bash scripts/install-deps.sh $(DEPS)
 
 test-deps:
-	@bash scripts/install-deps.sh build test
+	@bash scripts/install-deps.sh test
 
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FIRST_CONFIGURE) >/dev/null
@@ -36,6 +39,7 @@ bench: test-deps
 fuzz: test-deps
 	@FUZZ_SECONDS=$${FUZZ_SECONDS:-300} bash scripts/test-all.sh
 
+deb install: DEPS = build package
 deb: build
 	@bash packaging/build-deb.sh $(BUILD) $(BUILD)
 
@@ -50,6 +54,7 @@ screenshots: test-deps
 # The demonstration as a static web page in build-web/site/, and a server for it on this machine.
 WEB_PORT ?= 8000
 .PHONY: web web-serve
+web: DEPS = build web
 web: deps
 	@bash scripts/build-web.sh build-web
 

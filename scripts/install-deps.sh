@@ -1,21 +1,33 @@
 #!/usr/bin/env bash
 # Installs the Debian packages glifoza needs, and only those that are missing.
-#   scripts/install-deps.sh build        what building and running the program need (`make run`)
-#   scripts/install-deps.sh build test   that and what the tests, benchmarks and fuzzers need
-#                                        (`make test`); no argument means the same
+#   scripts/install-deps.sh GROUP...   the packages of these groups:
+#     build    building and running the program (`make run`)
+#     package  the fonts and the Debian package (`make deb`, `make install`)
+#     web      the web page's build (`make web`)
+#     test     all of these and what the tests, benchmarks and fuzzers need (`make test`)
+#   With no group: test.
 set -euo pipefail
 
-# Building and running: the compiler, CMake, SDL2, libpng (the glyph sheet tool), the font tools.
+# Building and running: the compiler, CMake, SDL2 and libpng (the glyph sheet tool).
 build_packages=(
   build-essential
   cmake
   pkg-config
   libsdl2-dev
   libpng-dev
-  zlib1g-dev          # the font export tool
+  zlib1g-dev          # the font export tool (libpng needs it as well)
+)
+
+# The fonts and the Debian package. Without them the build leaves the fonts out.
+package_packages=(
   xfonts-utils        # the fonts target: bdftopcf, fonttosfnt
   python3-fonttools   # the fonts target: the OpenType fonts' names and dates
   dpkg-dev            # make deb: dpkg-shlibdeps finds the program's dependencies
+)
+
+# The web page: its build.
+web_packages=(
+  emscripten
 )
 
 # The tests, benchmarks and fuzzers. A new test tool goes here, one package a line, with what
@@ -44,19 +56,20 @@ test_packages=(
   fontconfig          # font and package tests: fc-query, fc-list, fc-match
   python3-freetype    # font tests: the fonts read back with FreeType
   lintian             # the Debian package checked
-  emscripten          # the web page's build
   chromium            # the web page's test, headless
   fonts-dejavu-core   # the web page's test: a font for the browser
 )
 
 groups=("$@")
-[ ${#groups[@]} -eq 0 ] && groups=(build test)
-packages=()
+[ ${#groups[@]} -eq 0 ] && groups=(test)
+packages=("${build_packages[@]}")
 for group in "${groups[@]}"; do
   case $group in
-    build) packages+=("${build_packages[@]}") ;;
-    test) packages+=("${build_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 [build] [test]" >&2; exit 2 ;;
+    build) ;;
+    package) packages+=("${package_packages[@]}") ;;
+    web) packages+=("${web_packages[@]}") ;;
+    test) packages+=("${package_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 [build|package|web|test]..." >&2; exit 2 ;;
   esac
 done
 
