@@ -15,34 +15,10 @@
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
 #include "screen/screen_lock.h"
+#include "support/demonstration_grid.h"
 #include "support/graphics_fixture.h"
 
 namespace {
-
-constexpr int kUntouched = -1;  // a cell nothing was drawn into: all background
-constexpr int kMark = -2;       // a lone 255: only the bottom pixel row in the foreground
-
-constexpr Cp866Text kPrompt = u8"Нажмите любую клавишу...";
-
-// The cell grid that the demonstration's screen 2 and 3 must show: the chart on rows 0 to 16,
-// row 17 blank, the prompt on row 18.
-std::vector<std::vector<int>> DemonstrationGrid(int columns, int rows) {
-  std::vector<std::vector<int>> grid(rows, std::vector<int>(columns, kUntouched));
-  for (int i = 0; i <= 6; ++i) grid[0][3 * i] = i;
-  for (int c = 0; c <= 33; ++c)
-    if (c % 3 != 0 || c > 18) grid[0][c] = ' ';
-  for (int c = 0; c <= 7; ++c) grid[1][c] = ' ';
-  grid[1][2] = 14;
-  grid[1][5] = 15;
-  for (int r = 2; r <= 16; ++r)
-    for (int j = 0; j < 16; ++j) {
-      grid[r][3 * j] = 16 * (r - 1) + j;
-      grid[r][3 * j + 1] = grid[r][3 * j + 2] = ' ';
-    }
-  grid[16][45] = kMark;  // code 255 is printed by itself
-  for (int c = 0; c < kPrompt.length; ++c) grid[18][c] = kPrompt.data()[c];
-  return grid;
-}
 
 class GraphicsText : public GraphicsTest {
  protected:
@@ -80,7 +56,7 @@ class GraphicsText : public GraphicsTest {
   void PrintPromptScreen() {
     PrintCharacterChart();
     PrintNewline();
-    PrintString(kPrompt.data(), kPrompt.length, true);
+    PrintString(kPromptText.data(), kPromptText.length, true);
   }
 
   std::vector<std::uint8_t> Picture() {
@@ -94,7 +70,7 @@ TEST_F(GraphicsText, ChartOnTheSixFortyByThreeFiftyScreenMatchesTheGlyphTablesPi
   ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
   FillGlyphPatterns();
   PrintPromptScreen();
-  EXPECT_TRUE(ScreenShows(DemonstrationGrid(80, 25)));
+  EXPECT_TRUE(ScreenShows(ChartScreenGrid(80, 25)));
   EXPECT_EQ(Screen().cursorColumn, 0);
   EXPECT_EQ(Screen().cursorRow, 19);
   EXPECT_EQ(platform.beeps, 1);
@@ -107,7 +83,7 @@ TEST_F(GraphicsText, ChartAfterTheSwitchToSixFortyByFourEightyUsesTheSixteenRowC
   ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
   PrintPromptScreen();
   EXPECT_EQ(Screen().glyphTable->cellHeight, 16);
-  EXPECT_TRUE(ScreenShows(DemonstrationGrid(80, 30)));
+  EXPECT_TRUE(ScreenShows(ChartScreenGrid(80, 30)));
   EXPECT_EQ(Screen().cursorRow, 19);
 }
 
