@@ -8,7 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/linux_platform.h"
 #include "screen/graphics_screen.h"
+#include "screen/key_wait.h"
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
 #include "screen/screen_lock.h"
@@ -64,3 +66,81 @@ TEST_F(GraphicsTest, ManySwitchesInARowLeaveNoThreadBehind) {
 }
 
 }  // namespace
+
+// ---- A beep inside a graphics print ---------------------------------------------------------
+
+bool lockWasFree = false;
+int beepsPlayed = 0;
+
+// As the platform's beep does: put off inside a print; when played, another thread must be able
+// to take ScreenLock (the window keeps presenting and taking keys meanwhile).
+void CheckingBeep(int frequency, int durationMs) {
+  if (PutOffBeepDuringPrint(frequency, durationMs)) return;
+  std::thread([] {
+    // The window's own thread may hold the lock for a moment; a print would hold it throughout.
+    for (int i = 0; i < 1000 && !lockWasFree; ++i) {
+      if (ScreenLock.try_lock()) {
+        lockWasFree = true;
+        ScreenLock.unlock();
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+  }).join();
+  ++beepsPlayed;
+}
+
+TEST_F(GraphicsTest, ABeepInAPrintIsPlayedOnceThePrintHasLetTheWindowGo) {
+  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  static PlatformServices services;
+  services = Platform();
+  services.beep = CheckingBeep;
+  InstallPlatformServices(&services);
+  lockWasFree = false;
+  beepsPlayed = 0;
+  Print("a\ab\a");
+  EXPECT_EQ(beepsPlayed, 2) << "every bell is played";
+  EXPECT_TRUE(lockWasFree) << "ScreenLock was held during the tone";
+  EXPECT_TRUE(CellShows(0, 0, 'a'));
+  EXPECT_TRUE(CellShows(1, 0, 'b')) << "the bell takes no cell";
+}
+
+// ---- A display that goes away ---------------------------------------------------------------
+// Once lost, the display stays lost for the run: each case runs in a process of its own.
+
+TEST(LostDisplay, TheWaitEndsTheScreenClosesAndTheConsoleTakesOver) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        GraphicsTestPlatform p;
+        p.window = SdlWindowBackend();
+        UseGraphicsTestPlatform(&p);
+        if (SetScreenMode(9, 8, 0, 0, 0) != 0) std::exit(2);
+        ReportDisplayLost();
+        WaitForKey();  // ends at once, as if by the close box
+        if (GraphicsScreenOpen()) std::exit(3);
+        PrintString(reinterpret_cast<const std::uint8_t*>("abc"), 3, false);
+        if (p.consoleRows[0].substr(0, 3) != "abc") std::exit(4);
+        if (SetScreenMode(18, 8, 0, 0, 0) != 1) std::exit(5);  // no window opens any more
+        if (GraphicsScreenOpen()) std::exit(6);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(LostDisplay, APrintAfterTheLossGoesToTheConsole) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        GraphicsTestPlatform p;
+        p.window = SdlWindowBackend();
+        UseGraphicsTestPlatform(&p);
+        if (SetScreenMode(18, 8, 0, 0, 0) != 0) std::exit(2);
+        ReportDisplayLost();
+        PrintString(reinterpret_cast<const std::uint8_t*>("xyz"), 3, false);
+        if (GraphicsScreenOpen()) std::exit(3);
+        if (p.consoleRows[0].substr(0, 3) != "xyz") std::exit(4);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
