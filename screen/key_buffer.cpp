@@ -29,6 +29,8 @@ void SignalKeyWaiters() {
 
 void SetKeySignalWait(void (*wait)(std::uint64_t seen, int timeoutMs)) { platformWait = wait; }
 
+bool KeySignalWaitHandedOver() { return platformWait != nullptr; }
+
 void WaitForKeySignal(std::uint64_t seen, int timeoutMs) {
   if (platformWait) return platformWait(seen, timeoutMs);
   std::unique_lock<std::mutex> hold(signalLock);

@@ -59,8 +59,10 @@ void SignalKeyWaiters();
 void WaitForKeySignal(std::uint64_t seen, int timeoutMs);
 // A platform whose one thread runs the program, its windows and its input (a web page) cannot
 // sleep on the signal: nothing else would ever raise it. It hands over a wait of its own, which
-// keeps serving the windows and input and returns on the same terms; nullptr takes it back.
+// keeps serving the windows while it lasts and returns once the count has moved, the time is up,
+// or console input has come for the console's wait to read; nullptr takes it back.
 void SetKeySignalWait(void (*wait)(std::uint64_t seen, int timeoutMs));
+bool KeySignalWaitHandedOver();
 
 // Both rings empty again, as at program start (for tests).
 void ResetKeyBuffers();

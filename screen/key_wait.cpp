@@ -88,11 +88,16 @@ void WaitForKey() {
 
 void ConsoleWaitForKey() {
   for (;;) {
+    const std::uint64_t seen = KeySignalCount();
     DrainConsoleInput();
     // The flag is taken first, also when the console is gone, so no stale key outlives a wait.
     const bool registered = TakeConsoleKeyRegistered();
     if (registered || consoleClosed) return;
-    Platform().sleepMs(kPollMs);
+    // A platform that waits its own way comes back once input has come; the others are polled.
+    if (KeySignalWaitHandedOver())
+      WaitForKeySignal(seen, -1);
+    else
+      Platform().sleepMs(kPollMs);
   }
 }
 

@@ -42,6 +42,9 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(key.code, code, codeSize);
     return 1;
   },
+  glifoza_input_pending: function () {
+    return GlifozaPage.inputPending() ? 1 : 0;
+  },
   glifoza_beep: function (frequency, durationMs) {
     GlifozaPage.beep(frequency, durationMs);
   },

@@ -34,13 +34,14 @@ void SleepMs(int milliseconds) {
   Rest(milliseconds);
 }
 
-// The key wait: the window's turn takes the page's keys, and until one of them is stored the
-// program rests with no timer running; the page wakes it with the next key event.
+// The key waits: the window's turn takes the page's keys, and until one of them is stored (or,
+// with no window open, until the page has a key for the console) the program rests with no
+// timer running; the page wakes it with the next key event.
 void WaitForKeySignalOnPage(std::uint64_t seen, int timeoutMs) {
   const double deadline = emscripten_get_now() + timeoutMs;
   for (;;) {
     PresentOpenWindow();
-    if (KeySignalCount() != seen) return;
+    if (KeySignalCount() != seen || glifoza_input_pending()) return;
     int left = -1;
     if (timeoutMs >= 0) {
       left = static_cast<int>(deadline - emscripten_get_now());

@@ -37,6 +37,7 @@ void glifoza_canvas_put(const std::uint32_t* pixels, int width, int first, int l
 void glifoza_toggle_full_screen();
 // The oldest key event the page has queued: 1 and its fields, or 0 when none is waiting.
 int glifoza_next_key(int* fields, char* code, int codeSize);
+int glifoza_input_pending();  // 1 while a key event is queued
 void glifoza_beep(int frequency, int durationMs);
 void glifoza_resting();
 void glifoza_ended(int code);

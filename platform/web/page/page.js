@@ -335,6 +335,7 @@ var GlifozaPage = (function () {
     toggleFullScreen: toggleFullScreen,
     nextKey: nextKey,
     input: input,
+    inputPending: function () { return keys.length > 0; },
     beep: beep,
     resting: resting,
     ended: ended,
