@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -205,6 +207,64 @@ TEST(GraphicsWait, WithAWindowThreadSleepsUntilAKeyIsStored) {
   EXPECT_EQ(console.sleeps, 0) << "no polling";
   EXPECT_EQ(windowKeys.keyRegistered, 0);
   EXPECT_EQ(windowKeys.codes[windowKeys.head], CloseRequestKey) << "the wait reads no code";
+}
+
+// A platform with one thread (a web page) hands over its own signal wait: both waits then rest
+// in it, on its terms, and never poll. The page's wait comes back when a key has been stored or,
+// for the console, when input has come.
+struct HandedOverWait {
+  static inline int calls = 0;
+  static inline std::function<void()> onCall;
+  static void Wait(std::uint64_t, int timeoutMs) {
+    ++calls;
+    EXPECT_EQ(timeoutMs, -1) << "the wait rests without a time limit";
+    if (onCall) onCall();
+  }
+};
+
+TEST(PlatformSignalWait, TheConsoleWaitRestsInItUntilInputHasCome) {
+  FakeConsole console;
+  UseFakeConsole(&console);
+  HandedOverWait::calls = 0;
+  HandedOverWait::onCall = [&console] {
+    if (HandedOverWait::calls == 2) console.events.push_back(KeyDown('a', 30, 'A'));
+  };
+  SetKeySignalWait(HandedOverWait::Wait);
+  ConsoleWaitForKey();
+  SetKeySignalWait(nullptr);
+  HandedOverWait::onCall = nullptr;
+  EXPECT_EQ(HandedOverWait::calls, 2);
+  EXPECT_EQ(console.sleeps, 0) << "no polling";
+}
+
+TEST(PlatformSignalWait, TheGraphicsWaitOfAWindowWithAWakeRestsInItUntilAKeyIsStored) {
+  FakeConsole console;
+  UseFakeConsole(&console);
+  static WindowBackend inTurns{};
+  inTurns.wake = WakeNothing;
+  static PlatformServices services;
+  services = Platform();
+  services.window = &inTurns;
+  InstallPlatformServices(&services);
+  HandedOverWait::calls = 0;
+  HandedOverWait::onCall = [] { HandleCloseBoxForTest(); };  // the window's turn stores a key
+  SetKeySignalWait(HandedOverWait::Wait);
+  // Should the wait sleep on its own instead, a close box after a while ends it (and the test
+  // fails) rather than leaving it hanging.
+  std::atomic<bool> done{false};
+  std::thread guard([&done] {
+    for (int i = 0; i < 500 && !done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!done) HandleCloseBoxForTest();
+  });
+  GraphicsWaitForKey();
+  done = true;
+  guard.join();
+  SetKeySignalWait(nullptr);
+  HandedOverWait::onCall = nullptr;
+  EXPECT_EQ(HandedOverWait::calls, 1);
+  EXPECT_EQ(console.sleeps, 0) << "no polling";
+  EXPECT_EQ(windowKeys.keyRegistered, 0);
 }
 
 }  // namespace
