@@ -1,6 +1,7 @@
 // The graphics screen's window thread on the real SDL back end (dummy video driver): it shows
 // what was drawn and clears the marks, and every switch stops and joins the old thread.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -123,7 +124,7 @@ TEST(LostDisplay, TheWaitEndsTheScreenClosesAndTheConsoleTakesOver) {
         if (p.consoleRows[0].substr(0, 3) != "abc") std::exit(4);
         if (SetScreenMode(18, 8, 0, 0, 0) != 1) std::exit(5);  // no window opens any more
         if (GraphicsScreenOpen()) std::exit(6);
-        std::exit(0);
+        _exit(0);  // as the program ends after a lost display: SDL's window is left as it is
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -140,7 +141,7 @@ TEST(LostDisplay, APrintAfterTheLossGoesToTheConsole) {
         PrintString(reinterpret_cast<const std::uint8_t*>("xyz"), 3, false);
         if (GraphicsScreenOpen()) std::exit(3);
         if (p.consoleRows[0].substr(0, 3) != "xyz") std::exit(4);
-        std::exit(0);
+        _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
 }
