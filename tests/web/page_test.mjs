@@ -225,7 +225,7 @@ await check('a waiting page costs next to no processor time', async () => {
   }
 });
 
-await check('keys that type nothing, Alt+key and F10 end no wait; Alt+Enter toggles full screen', async () => {
+await check('keys that type nothing, Alt+key and F10 end no wait; Alt+Enter and the button toggle full screen', async () => {
   const page = await openPage();
   await runScreens(page, async (p, i) => {
     if (i !== 1 && i !== 2) return;
@@ -247,6 +247,10 @@ await check('keys that type nothing, Alt+key and F10 end no wait; Alt+Enter togg
     await p.keyboard.press('Enter');
     await p.keyboard.up('Alt');
     await waitFor(p, 'the window form again', () => document.fullscreenElement === null);
+    await p.click('#full-screen');  // the page's button does the same
+    await waitFor(p, 'full screen from the button', () => document.fullscreenElement !== null);
+    await p.click('#full-screen');
+    await waitFor(p, 'the window form from the button', () => document.fullscreenElement === null);
     const s = await state(p);
     expect(!s.ended && s.windowsOpened === windows, 'a key that types nothing ended the wait');
     await checkPicture(p, i + 1);

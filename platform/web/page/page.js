@@ -6,7 +6,9 @@
 var GlifozaPage = (function () {
   var MAX_QUEUED_KEYS = 512;
   var element = {
+    monitor: document.getElementById('monitor'),  // the screen and its bar: what goes full screen
     screen: document.getElementById('screen'),
+    bar: document.getElementById('bar'),
     console: document.getElementById('console'),
     canvas: document.getElementById('canvas'),
     caption: document.getElementById('caption'),
@@ -161,10 +163,12 @@ var GlifozaPage = (function () {
   function fit() {
     var canvas = element.canvas;
     if (!canvas.width || !canvas.height) return;
-    var full = document.fullscreenElement === element.screen;
+    var full = document.fullscreenElement === element.monitor;
+    var barHeight = element.bar.getBoundingClientRect().height + 16;
     var roomWidth = full ? window.innerWidth : Math.max(canvas.width, window.innerWidth - 32);
-    var roomHeight = full ? window.innerHeight :
-        Math.max(canvas.height, window.innerHeight - element.screen.getBoundingClientRect().top - 60);
+    var roomHeight = full ? window.innerHeight - barHeight :
+        Math.max(canvas.height,
+                 window.innerHeight - element.screen.getBoundingClientRect().top - barHeight);
     var scale = Math.max(1, Math.floor(Math.min(roomWidth / canvas.width,
                                                 roomHeight / canvas.height)));
     canvas.style.width = canvas.width * scale + 'px';
@@ -173,8 +177,8 @@ var GlifozaPage = (function () {
 
   // ---- Full screen -----------------------------------------------------------------------
   function enterFullScreen() {
-    if (!element.screen.requestFullscreen) return;
-    element.screen.requestFullscreen().catch(function () {});  // refused: stays in the page
+    if (!element.monitor.requestFullscreen) return;
+    element.monitor.requestFullscreen().catch(function () {});  // refused: stays in the page
   }
 
   function toggleFullScreen() {
@@ -317,7 +321,10 @@ var GlifozaPage = (function () {
   document.addEventListener('keyup', onKey);
   window.addEventListener('blur', function () { held = {}; });
   window.addEventListener('resize', fit);
-  document.addEventListener('fullscreenchange', fit);
+  document.addEventListener('fullscreenchange', function () {
+    element.fullScreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+    fit();
+  });
 
   return {
     state: state,
