@@ -26,4 +26,8 @@ window_key "$id"
 wait_program_end || true
 program_status >/dev/null
 PROGRAM_PID=
+# Without the time of taking them, the same screens give the same files.
+for n in 2 3 4; do
+  convert "$root/docs/screen-$n.png" -define png:exclude-chunks=date,time "$root/docs/screen-$n.png"
+done
 echo "saved docs/screen-2.png, docs/screen-3.png, docs/screen-4.png"
