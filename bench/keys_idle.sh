@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Processor time of the real program waiting 5 s for a key in a terminal (tmux, no display):
-# user + system time of the process over the wait, as a share of one core.
+# What the real program costs while it waits 5 s for a key in a terminal (tmux, no display), the
+# whole process: processor time (the scheduler's own count over every thread) and wake-ups
+# (voluntary context switches of every thread). The console's wait looks for keys every 50 ms.
 set -u
 bin=$1
 sock="glifoza-keys-bench-$$"
@@ -14,11 +15,18 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LANG=C.UTF-8 \
 for _ in $(seq 50); do [ -s "$work/pid" ] && break; sleep 0.1; done
 pid=$(cat "$work/pid")
 sleep 1  # the first screen printed, the wait begun
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-hz=$(getconf CLK_TCK)
-before=$(ticks)
+run_time() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {print t + 0}'; }
+switches() {
+  cat /proc/"$pid"/task/*/status 2>/dev/null |
+    awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
+}
+t0=$(run_time) s0=$(switches)
 sleep 5
-after=$(ticks)
+t1=$(run_time) s1=$(switches)
 tm send-keys a b c d
-awk -v t=$((after - before)) -v hz="$hz" \
-  'BEGIN { printf "terminal wait, 5 s: %.0f ms of processor time, %.2f%% of one core\n", 1000 * t / hz, 100 * t / hz / 5 }'
+lines=$(awk -v t=$((t1 - t0)) -v s=$((s1 - s0)) 'BEGIN {
+  printf "waiting in the terminal, whole process: %.3f%% of a core (goal 0.1%%)\n", 100 * t / 1e9 / 5
+  printf "waiting in the terminal, whole process: %.1f wake-ups/s (goal 20/s: one look every 50 ms)\n", s / 5 }')
+echo "$lines"
+[ -n "${BENCH_SUMMARY:-}" ] && echo "$lines" >>"$BENCH_SUMMARY"
+exit 0
