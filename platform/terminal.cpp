@@ -127,6 +127,7 @@ void OnStop(int) {
 void OnContinue(int) {
   const int savedErrno = errno;
   ++continues;
+  if (Terminal* t = activeTerminal) t->cursorStale = true;
   ApplyActive();
   errno = savedErrno;
 }
@@ -365,6 +366,20 @@ bool QueryCursorThroughTerminal(Terminal* t, int* x, int* y) {
   return answered;
 }
 
+// Takes where the terminal's cursor stands into the model. Without an answer the model keeps its
+// position, but the next output places the cursor explicitly.
+void AskCursorPosition(Terminal* t) {
+  t->cursorKnown = false;
+  int x = 0, y = 0;
+  const bool answered = t->inputIsTerminal ? QueryCursor(t, t->input, true, &x, &y)
+                                           : QueryCursorThroughTerminal(t, &x, &y);
+  if (!answered) return;
+  t->cursorX = x;
+  t->cursorY = y;
+  t->cursorKnown = true;
+  ReadSize(t);
+}
+
 // ---- The end -------------------------------------------------------------------------------
 
 // A library that calls exit() (Xlib when its display dies) still leaves the terminal as it was.
@@ -397,20 +412,15 @@ void Open(ConsoleDevice* device) {
   if (t->inputIsTerminal) TakeInputModes(t, t->input);
   if (!t->outputIsTerminal) return;
   ReadSize(t);
-  int x = 0, y = 0;
-  const bool answered = t->inputIsTerminal ? QueryCursor(t, t->input, true, &x, &y)
-                                           : QueryCursorThroughTerminal(t, &x, &y);
-  if (answered) {
-    t->cursorX = x;
-    t->cursorY = y;
-    t->cursorKnown = true;
-    ReadSize(t);
-  }
+  t->cursorStale = false;
+  AskCursorPosition(t);
 }
 
 bool GetInfo(ConsoleDevice* device, ConsoleInfo* info) {
   Terminal* t = Self(device);
   if (!t->outputIsTerminal) return false;
+  // After a stop the shell has printed: the cursor is where the terminal says, not where it was.
+  if (t->cursorStale.exchange(false)) AskCursorPosition(t);
   ReadSize(t);
   info->bufferColumns = t->columns;
   info->bufferRows = t->rows;

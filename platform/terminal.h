@@ -44,6 +44,9 @@ struct Terminal {
   int columns = 80, rows = 25;
   int cursorX = 0, cursorY = 0;
   bool cursorKnown = false;  // false after a write into the last column (the terminal defers wrap)
+  // Set when the process goes on after a stop: meanwhile the shell wrote to the terminal, so the
+  // next request asks the terminal where its cursor stands again.
+  std::atomic<bool> cursorStale{false};
 
   // Input not yet taken as keys: keys typed ahead of the cursor report, a sequence's start.
   std::uint8_t unread[4096];
@@ -58,7 +61,8 @@ struct Terminal {
   Terminal& operator=(const Terminal&) = delete;
 };
 
-// How long the first access waits for the terminal to say where its cursor is.
+// How long the first access (and the first request after a stop) waits for the terminal to say
+// where its cursor is.
 inline constexpr int CursorQueryTimeoutMs = 50;
 
 // Parses a cursor position report, ESC [ row ; column R, at the front of the bytes. Returns the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -190,6 +191,28 @@ TEST_F(TerminalDevice, KeysTypedAheadOfTheCursorReportAreKeptInOrder) {
   while (terminal->device.readKeyEvent(&terminal->device, &event) == 1)
     keys += static_cast<char>(event.character);
   EXPECT_EQ(keys, "abc");
+}
+
+// After a stop and a continue the shell has printed meanwhile: the next request asks the
+// terminal again, and keys typed ahead of the new answer are still keys.
+TEST_F(TerminalDevice, AfterAContinueTheNextRequestAsksWhereTheCursorIs) {
+  UsePty(1, 1);
+  Print("x");
+  ReadAvailable(master);
+  Print("y");  // no new question without a stop
+  FlushConsoleOutput();
+  EXPECT_EQ(ReadAvailable(master).find("\x1b[6n"), std::string::npos);
+  raise(SIGCONT);
+  Send(master, "k\x1b[9;5R");
+  Print("z");
+  EXPECT_NE(ReadAvailable(master).find("\x1b[6n"), std::string::npos);
+  ConsoleInfo info{};
+  ASSERT_TRUE(terminal->device.getInfo(&terminal->device, &info));
+  EXPECT_EQ(info.cursorX, 5) << "the new report's column 5, then the z";
+  EXPECT_EQ(info.cursorY, 8);
+  ConsoleKeyEvent event{};
+  ASSERT_EQ(terminal->device.readKeyEvent(&terminal->device, &event), 1);
+  EXPECT_EQ(event.character, 'k');
 }
 
 TEST_F(TerminalDevice, FreshTerminalsKeepTheirOwnState) {
