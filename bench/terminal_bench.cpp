@@ -25,6 +25,7 @@
 #include "screen/console_screen.h"
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
+#include "support/pty_reading.h"
 
 namespace {
 
@@ -37,6 +38,33 @@ void AppendSummary(const char* line) {
       std::fclose(f);
     }
   }
+}
+
+// The title's first letter as the terminal receives it: the first glyph of the first screen.
+constexpr Cp866Text kTitle = u8"Текстовый режим";
+std::string FirstLetterOfTitle() {
+  char first[4];
+  return std::string(first, static_cast<size_t>(EncodeUtf8(CodePage866[kTitle.bytes[0]], first)));
+}
+
+// One iteration's time from the start to the first glyph.
+void RecordIteration(benchmark::State& state, std::vector<double>* waits, Clock::time_point start,
+                     Clock::time_point seenAt) {
+  const double ms = std::chrono::duration<double, std::milli>(seenAt - start).count();
+  waits->push_back(ms);
+  state.SetIterationTime(ms / 1000.0);
+}
+
+// The median of the iterations, as a counter and as the summary line of `whose` start-up.
+void ReportFirstGlyph(benchmark::State& state, std::vector<double>* waits, const char* whose) {
+  std::sort(waits->begin(), waits->end());
+  const double median = (*waits)[waits->size() / 2];
+  state.counters["ms_to_first_glyph"] = median;
+  char line[128];
+  std::snprintf(line, sizeof line,
+                "%s start-up without a cursor answer: %.0f ms to the first glyph (goal <= 60 ms)",
+                whose, median);
+  AppendSummary(line);
 }
 
 // A fresh terminal over a pseudo-terminal of 80x25 whose other side is read by a thread: it
@@ -120,31 +148,18 @@ BENCHMARK(ChartOnTerminal)->Unit(benchmark::kMillisecond)->Iterations(8);
 // The first screen as the program prints it, on a terminal that never answers where its cursor
 // is: from the first print request to the title's first letter arriving at the terminal.
 void FirstGlyphWithoutAnAnswer(benchmark::State& state) {
-  constexpr Cp866Text title = u8"Текстовый режим";
-  char first[4];
-  const std::string watched(first,
-                            static_cast<size_t>(EncodeUtf8(CodePage866[title.bytes[0]], first)));
+  const std::string watched = FirstLetterOfTitle();
   std::vector<double> waits;
   for (auto _ : state) {
     PtyTerminal pty(false, watched);
     const Clock::time_point start = Clock::now();
-    PrintString(title.data(), title.length, true);
+    PrintString(kTitle.data(), kTitle.length, true);
     PrintCharacterChart();
     FlushConsoleOutput();
     while (!pty.seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const double ms = std::chrono::duration<double, std::milli>(pty.seenAt - start).count();
-    waits.push_back(ms);
-    state.SetIterationTime(ms / 1000.0);
+    RecordIteration(state, &waits, start, pty.seenAt);
   }
-  std::sort(waits.begin(), waits.end());
-  const double median = waits[waits.size() / 2];
-  state.counters["ms_to_first_glyph"] = median;
-  char line[128];
-  std::snprintf(line, sizeof line,
-                "terminal start-up without a cursor answer: %.0f ms to the first glyph "
-                "(goal <= 60 ms)",
-                median);
-  AppendSummary(line);
+  ReportFirstGlyph(state, &waits, "terminal");
 }
 BENCHMARK(FirstGlyphWithoutAnAnswer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -159,10 +174,7 @@ void ProgramFirstGlyphWithoutAnAnswer(benchmark::State& state) {
     state.SkipWithError("no glifoza beside the benchmarks");
     return;
   }
-  constexpr Cp866Text title = u8"Текстовый режим";
-  char first[4];
-  const std::string watched(first,
-                            static_cast<size_t>(EncodeUtf8(CodePage866[title.bytes[0]], first)));
+  const std::string watched = FirstLetterOfTitle();
   std::vector<double> waits;
   for (auto _ : state) {
     struct winsize size {};
@@ -180,13 +192,7 @@ void ProgramFirstGlyphWithoutAnAnswer(benchmark::State& state) {
     }
     std::string received;
     Clock::time_point seenAt = start;
-    for (;;) {
-      struct pollfd p = {master, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) break;
-      char buffer[65536];
-      const ssize_t got = read(master, buffer, sizeof buffer);
-      if (got <= 0) break;
-      received.append(buffer, static_cast<size_t>(got));
+    while (ReadMore(master, &received, 5000)) {
       if (received.find(watched) != std::string::npos) {
         seenAt = Clock::now();
         break;
@@ -195,19 +201,9 @@ void ProgramFirstGlyphWithoutAnAnswer(benchmark::State& state) {
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     close(master);
-    const double ms = std::chrono::duration<double, std::milli>(seenAt - start).count();
-    waits.push_back(ms);
-    state.SetIterationTime(ms / 1000.0);
+    RecordIteration(state, &waits, start, seenAt);
   }
-  std::sort(waits.begin(), waits.end());
-  const double median = waits[waits.size() / 2];
-  state.counters["ms_to_first_glyph"] = median;
-  char line[128];
-  std::snprintf(line, sizeof line,
-                "program start-up without a cursor answer: %.0f ms to the first glyph "
-                "(goal <= 60 ms)",
-                median);
-  AppendSummary(line);
+  ReportFirstGlyph(state, &waits, "program");
 }
 BENCHMARK(ProgramFirstGlyphWithoutAnAnswer)
     ->Unit(benchmark::kMillisecond)

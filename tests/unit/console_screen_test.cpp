@@ -21,7 +21,7 @@ void PrintFirstScreen() {
 
 std::string Code(int i) { return std::string(1, static_cast<char>(i)); }
 
-// The 17 chart rows as Part of the first screen shows them from column 0, 48 columns each.
+// The 17 chart rows as the first screen shows them from column 0, 48 columns each.
 std::vector<std::string> ExpectedChart() {
   std::vector<std::string> rows;
   std::string first;
@@ -58,32 +58,43 @@ TEST(ConsoleScreen, FreshConsoleShowsTitleAndChartWithoutScrolling) {
   EXPECT_EQ(console.attributes[0][0], 0x1E) << "cells take the console's current attribute";
 }
 
-TEST(ConsoleScreen, WindowSlidesDownOverATallBufferAndNothingIsLost) {
-  MemoryConsole console(80, 300, 25);
-  console.FillWithRowMarks(20);
-  console.cursorY = 20;
-  UseMemoryConsole(&console);
-  PrintFirstScreen();
-  ExpectFirstScreenAt(console, 20);
-  EXPECT_EQ(console.cursorY, 38);
-  EXPECT_EQ(console.windowTop, 14) << "the window shows rows 14 to 38";
-  EXPECT_EQ(console.Row(0), std::string(80, 'A')) << "nothing above is lost";
-  EXPECT_EQ(console.Row(19), std::string(80, 'T'));
-  EXPECT_EQ(console.scrollCalls, 0) << "sliding the window copies nothing";
-}
-
-TEST(ConsoleScreen, ABufferAsTallAsItsWindowMovesItsContentUp) {
-  MemoryConsole console(80, 25, 25);
-  console.FillWithRowMarks(20);
-  console.cursorY = 20;
-  UseMemoryConsole(&console);
-  PrintFirstScreen();
-  ExpectFirstScreenAt(console, 6);
-  EXPECT_EQ(console.cursorY, 24);
-  EXPECT_EQ(console.cursorX, 0);
-  // The fourteen rows that were on top are gone; the row that was 14 is now row 0.
-  EXPECT_EQ(console.Row(0), std::string(80, 'O'));
-  EXPECT_EQ(console.Row(5), std::string(80, 'T'));
+// The first screen printed from row 20 of a buffer with a 25-row window: a taller buffer lets the
+// window slide down over it, one as tall as its window moves its content up.
+TEST(ConsoleScreen, FromRow20TheWindowSlidesOrTheContentMovesUpAndNothingElseIsLost) {
+  struct RowMark {
+    int row;
+    char mark;
+  };
+  struct Case {
+    const char* what;
+    int bufferRows;
+    int titleRow, cursorY, windowTop;
+    RowMark kept[2];
+    int scrollCalls;  // -1: not counted
+  };
+  const Case cases[] = {
+      // The window shows rows 14 to 38; nothing above is lost and sliding copies nothing.
+      {"a tall buffer", 300, 20, 38, 14, {{0, 'A'}, {19, 'T'}}, 0},
+      // The fourteen rows that were on top are gone; the row that was 14 is now row 0.
+      {"a buffer as tall as its window", 25, 6, 24, 0, {{0, 'O'}, {5, 'T'}}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryConsole console(80, c.bufferRows, 25);
+    console.FillWithRowMarks(20);
+    console.cursorY = 20;
+    UseMemoryConsole(&console);
+    PrintFirstScreen();
+    ExpectFirstScreenAt(console, c.titleRow);
+    EXPECT_EQ(console.cursorX, 0);
+    EXPECT_EQ(console.cursorY, c.cursorY);
+    EXPECT_EQ(console.windowTop, c.windowTop);
+    for (const RowMark& kept : c.kept)
+      EXPECT_EQ(console.Row(kept.row), std::string(80, kept.mark)) << "row " << kept.row;
+    if (c.scrollCalls >= 0) {
+      EXPECT_EQ(console.scrollCalls, c.scrollCalls);
+    }
+  }
 }
 
 TEST(ConsoleScreen, FortyEightColumnsLeaveAnEmptyRowAfterEachChartRow) {

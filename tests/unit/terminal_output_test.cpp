@@ -1,6 +1,5 @@
 // The console device on a real pseudo-terminal: what the terminal receives for the first screen.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include "screen/console_screen.h"
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
+#include "support/pty_reading.h"
 
 namespace {
 
@@ -43,13 +43,7 @@ std::string FirstScreenOnTerminal(int columns, int rows, int cursorRow) {
   }
   std::string received;
   bool answered = false;
-  for (;;) {
-    struct pollfd p = {master, POLLIN, 0};
-    if (poll(&p, 1, 5000) <= 0) break;
-    char buffer[4096];
-    const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) break;
-    received.append(buffer, static_cast<size_t>(n));
+  while (ReadMore(master, &received, 5000)) {
     if (!answered && received.find("\x1b[6n") != std::string::npos) {
       const std::string reply = "\x1b[" + std::to_string(cursorRow + 1) + ";1R";
       [[maybe_unused]] ssize_t w = write(master, reply.data(), reply.size());
