@@ -9,6 +9,9 @@ FIRST_CONFIGURE = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
 # The package groups of scripts/install-deps.sh that a target needs besides building.
 DEPS ?= build
 
+# The builds print their own progress, without make's lines about entering and leaving folders.
+MAKEFLAGS += --no-print-directory
+
 .PHONY: run test build deps test-deps clean fuzz deb install bench screenshots
 
 deps:
