@@ -50,15 +50,25 @@ term_press_until_end z
 [ "$(term_status)" = 0 ] || fail "exit status $(term_status)"
 expect_terminal_restored
 
-# --- under a job-control shell: the stop gives the terminal back until the program goes on
-term_start_command job-control bash --norc --noprofile --noediting -i
-shell_prompt() { term_received | grep -q '[$#] $'; }
-wait_until 30 shell_prompt || fail "no shell prompt"
-term_type "bash --norc --noprofile '$e2e_lib/pane_run.sh' '$run' - - '$bin'"
-term_press Enter
-: >"$run/go"
-wait_until 30 test -s "$run/pid" || fail "the program did not start"
-PROGRAM_PID=$(cat "$run/pid")
+# --- under a job-control shell: the stop gives the terminal back until the program goes on. The
+# program is the shell's job by itself, as when a person types its name; the shell's own commands
+# before and after it keep the terminal's settings and the exit status.
+term_start_command job-control env PS1='shell> ' bash --norc --noprofile --noediting -i
+shell_prompts() { term_received | grep -o 'shell> ' | wc -l; }
+prompts_at_least() { [ "$(shell_prompts)" -ge "$1" ]; }
+shell_command() {  # TEXT: typed once the shell's next prompt shows
+  local before=$prompts_seen
+  wait_until 30 prompts_at_least $((before + 1)) || fail "no shell prompt"
+  prompts_seen=$((before + 1))
+  term_type "$1"
+  term_press Enter
+}
+prompts_seen=0
+shell=$PROGRAM_PID
+shell_command "stty -g >'$run/before'"
+shell_command "'$bin'"
+the_program() { PROGRAM_PID=$(ps -o pid= --ppid "$shell" | tr -d ' ') && [ -n "$PROGRAM_PID" ]; }
+wait_until 30 the_program || fail "the program did not start"
 term_wait_screen 1 || fail "no chart"
 tty=$(term_tty)
 raw=$(stty -g <"$tty")
@@ -66,13 +76,12 @@ raw=$(stty -g <"$tty")
 term_press C-z
 wait_until 10 stopped || fail "Ctrl+Z under a job-control shell did not stop the program"
 wait_until 10 settings_are "$(cat "$run/before")" || fail "a stop did not give the terminal back"
-# The shell's prompt after its report of the stop: the shell reads the next command.
-prompt_after_stop() { term_received | grep -q 'Stopped.*[$#] $'; }
-wait_until 10 prompt_after_stop || fail "the shell did not report the stop"
-term_type fg
-term_press Enter
+stop_reported() { term_received | grep -q 'Stopped'; }
+wait_until 10 stop_reported || fail "the shell did not report the stop"
+shell_command fg
 wait_until 10 settings_are "$raw" || fail "going on did not take the terminal again"
 term_key_per_screen a b c d
+shell_command "echo \$? >'$run/status'; stty -g >'$run/after'"
 term_wait_end || fail "the program did not go on after the stop"
 [ "$(term_status)" = 0 ] || fail "exit status $(term_status) after a stop"
 expect_terminal_restored
