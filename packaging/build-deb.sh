@@ -66,6 +66,12 @@ printf 'Source: glifoza\n\nPackage: glifoza\nArchitecture: any\n' >"$stage/shlib
 depends=$(cd "$stage/shlibs" && dpkg-shlibdeps -O "$program/usr/bin/glifoza" 2>/dev/null |
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "build-deb.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
+# SDL is opened when the first window or beep needs it, so the program names it nowhere that
+# dpkg-shlibdeps looks: its package is added as the installed library's shlibs entry gives it.
+sdl_package=$(dpkg-query -S '*/libSDL2-2.0.so.0' 2>/dev/null | head -n 1 | cut -d: -f1 || true)
+sdl_depends=$(cat /var/lib/dpkg/info/"$sdl_package"{,:*}.shlibs 2>/dev/null |
+  sed -n 's/^libSDL2-2.0 0 //p' | head -n 1 || true)
+depends="$depends, ${sdl_depends:-libsdl2-2.0-0}"
 pack "$program" glifoza "$depends"
 
 # The fonts.
