@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the real program costs while it waits 5 s for a key in a terminal (tmux, no display), the
 # whole process: processor time (the scheduler's own count over every thread) and wake-ups
-# (voluntary context switches of every thread). The console's wait looks for keys every 50 ms.
+# (voluntary context switches of every thread). The console's wait sleeps in poll() on standard
+# input until a key (or a close notification) comes.
 set -u
 bin=$1
 sock="glifoza-keys-bench-$$"
@@ -26,7 +27,7 @@ t1=$(run_time) s1=$(switches)
 tm send-keys a b c d
 lines=$(awk -v t=$((t1 - t0)) -v s=$((s1 - s0)) 'BEGIN {
   printf "waiting in the terminal, whole process: %.3f%% of a core (goal 0.1%%)\n", 100 * t / 1e9 / 5
-  printf "waiting in the terminal, whole process: %.1f wake-ups/s (goal 20/s: one look every 50 ms)\n", s / 5 }')
+  printf "waiting in the terminal, whole process: %.1f wake-ups/s (goal 5/s)\n", s / 5 }')
 echo "$lines"
 [ -n "${BENCH_SUMMARY:-}" ] && echo "$lines" >>"$BENCH_SUMMARY"
 exit 0

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -39,7 +40,7 @@ void ApplyInputModes(Terminal* t) {
   struct termios single = t->savedModes;
   single.c_lflag &= ~(ICANON | ECHO);  // single keys at once, and never echoed into the chart
   single.c_lflag |= ISIG;              // Ctrl+C and Ctrl+\ still arrive as signals
-  single.c_cc[VMIN] = 0;               // reads never block: the wait polls
+  single.c_cc[VMIN] = 0;               // reads never block: the wait sleeps in poll()
   single.c_cc[VTIME] = 0;
   if (tcsetattr(fd, TCSANOW, &single) == 0) t->modesSet = true;
 }
@@ -305,6 +306,26 @@ int ReadKeyEvent(ConsoleDevice* device, ConsoleKeyEvent* event) {
   }
 }
 
+// Sleeps until standard input has something (or has ended), a wake came, a signal arrived (a
+// stop and a continue) or the time is up. Without a wake descriptor it looks every 50 ms.
+void WaitForInput(ConsoleDevice* device, int timeoutMs) {
+  Terminal* t = Self(device);
+  if (t->unreadLength > 0 || t->inputEnded) return;
+  constexpr int kLookMs = 50;
+  if (t->wakeFd < 0 && (timeoutMs < 0 || timeoutMs > kLookMs)) timeoutMs = kLookMs;
+  struct pollfd p[2] = {{t->input, POLLIN, 0}, {t->wakeFd, POLLIN, 0}};
+  if (poll(p, 2, timeoutMs) <= 0) return;  // EINTR too: the caller looks and waits again
+  if (p[1].revents & POLLIN) {
+    eventfd_t wakes;
+    eventfd_read(t->wakeFd, &wakes);
+  }
+}
+
+void WakeInputWait(ConsoleDevice* device) {
+  Terminal* t = Self(device);
+  if (t->wakeFd >= 0) eventfd_write(t->wakeFd, 1);
+}
+
 // ---- The cursor query ----------------------------------------------------------------------
 
 long long NowMs() {
@@ -492,15 +513,18 @@ void FlushDevice(ConsoleDevice* device) { Flush(Self(device)); }
 }  // namespace
 
 Terminal::Terminal(int in, int out)
-    : input(in), output(out), device{this,       Open,        GetInfo,     WriteCells,
-                                     ScrollRect, FillBlank,   SetCursor,   SetWindow,
-                                     WriteRaw,   FlushDevice, ReadKeyEvent} {}
+    : input(in),
+      output(out),
+      wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      device{this,      Open,     GetInfo,     WriteCells,   ScrollRect,   FillBlank,    SetCursor,
+             SetWindow, WriteRaw, FlushDevice, ReadKeyEvent, WaitForInput, WakeInputWait} {}
 
 Terminal::~Terminal() {
   if (std::this_thread::get_id() == printer) Flush(this);
   GiveBackInputModes(this);
   Terminal* self = this;
   activeTerminal.compare_exchange_strong(self, nullptr);
+  if (wakeFd >= 0) close(wakeFd);
 }
 
 int ParseCursorReport(const std::uint8_t* bytes, int length, int* row, int* column) {

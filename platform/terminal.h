@@ -52,6 +52,9 @@ struct Terminal {
   std::uint8_t unread[4096];
   int unreadLength = 0;
   bool inputEnded = false;  // a redirected input's end, or the terminal gone
+  // An eventfd that ends the key wait's sleep in poll() beside standard input: a code stored by
+  // another thread (the close notification) counts it up. -1 if none could be made.
+  int wakeFd;
 
   ConsoleDevice device;
 

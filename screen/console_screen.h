@@ -48,6 +48,13 @@ struct ConsoleDevice {
   void (*flush)(ConsoleDevice* device);
   // One input event without waiting: 1 read, 0 none yet, -1 the input has ended.
   int (*readKeyEvent)(ConsoleDevice* device, ConsoleKeyEvent* event);
+  // Sleeps until readKeyEvent may have something (an event, or the input's end), wakeInputWait
+  // is called, or timeoutMs have passed (negative: no limit); at once when a wake came since the
+  // last wait. It may also come back early for no reason: the caller looks and waits again.
+  // nullptr on a device that cannot wait: the key wait then looks every 50 ms.
+  void (*waitForInput)(ConsoleDevice* device, int timeoutMs);
+  // Ends the wait in waitForInput, or the next one if none is under way. Any thread may call it.
+  void (*wakeInputWait)(ConsoleDevice* device);
 };
 
 // The visible window as last read: left 0, top, right = buffer columns - 1, bottom.

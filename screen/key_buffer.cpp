@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "screen/screen_layer.h"
 #include "screen/screen_lock.h"
 
 ConsoleKeyBuffer consoleKeys{};
@@ -45,6 +46,10 @@ void StoreConsoleKeyCode(std::int32_t code, const ConsoleKeyEvent& event) {
   std::lock_guard<std::mutex> hold(consoleKeys.lock);
   consoleKeys.events[StoreKeyCode(&consoleKeys.ring, code)] = event;
   SignalKeyWaiters();
+  // The console's wait sleeps in its device, which a code stored by another thread (the close
+  // notification) must wake as well.
+  ConsoleDevice* console = Platform().console;
+  if (console && console->wakeInputWait) console->wakeInputWait(console);
 }
 
 bool TakeConsoleKeyRegistered() {

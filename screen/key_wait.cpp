@@ -93,9 +93,14 @@ void ConsoleWaitForKey() {
     // The flag is taken first, also when the console is gone, so no stale key outlives a wait.
     const bool registered = TakeConsoleKeyRegistered();
     if (registered || consoleClosed) return;
-    // A platform that waits its own way comes back once input has come; the others are polled.
+    // A platform that waits its own way comes back once input has come, and so does a console
+    // device that can wait for its input (woken too by a code stored meanwhile, such as the
+    // close request); the others are polled.
+    ConsoleDevice* console = Platform().console;
     if (KeySignalWaitHandedOver())
       WaitForKeySignal(seen, -1);
+    else if (console && console->waitForInput)
+      console->waitForInput(console, -1);
     else
       Platform().sleepMs(kPollMs);
   }

@@ -91,6 +91,8 @@ int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent* event) {
 ConsoleDevice pageConsole = {
     nullptr,   Open,      GetInfo,  WriteCells, ScrollRect,   FillBlank,
     SetCursor, SetWindow, WriteRaw, Flush,      ReadKeyEvent,
+    nullptr,  // the console's wait rests in the page's own signal wait
+    nullptr,
 };
 
 }  // namespace

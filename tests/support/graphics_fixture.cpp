@@ -33,8 +33,9 @@ int WriteRaw(ConsoleDevice*, const std::uint8_t*, int n) { return n; }
 void Flush(ConsoleDevice*) {}
 int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent*) { return 0; }
 
-ConsoleDevice console = {nullptr,   Open,      GetInfo,  WriteCells, ScrollRect,  FillBlank,
-                         SetCursor, SetWindow, WriteRaw, Flush,      ReadKeyEvent};
+ConsoleDevice console = {nullptr,      Open,      GetInfo,   WriteCells, ScrollRect,
+                         FillBlank,    SetCursor, SetWindow, WriteRaw,   Flush,
+                         ReadKeyEvent, nullptr,   nullptr};
 
 void Beep(int, int) { current->beeps++; }
 void Sleep(int) {}
