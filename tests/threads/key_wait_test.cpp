@@ -139,6 +139,66 @@ TEST_F(ConsoleWait, InterruptNotificationsAreLeftToThePlatform) {
   }
 }
 
+// A console device that can wait for its input: the wait rests in it without a time limit and
+// never polls; a code stored meanwhile (here the close request) wakes it.
+struct DeviceWait {
+  static inline int waits = 0;
+  static inline int wakes = 0;
+  static inline int lastTimeoutMs = 0;
+  static inline std::function<void(FakeConsole&)> onWait;
+  static void Wait(ConsoleDevice* device, int timeoutMs) {
+    ++waits;
+    lastTimeoutMs = timeoutMs;
+    if (onWait) onWait(*static_cast<FakeConsole*>(device->self));
+  }
+  static void Wake(ConsoleDevice*) { ++wakes; }
+  static void Use(FakeConsole& console) {
+    waits = wakes = lastTimeoutMs = 0;
+    console.device.waitForInput = Wait;
+    console.device.wakeInputWait = Wake;
+  }
+};
+
+TEST_F(ConsoleWait, ADeviceThatCanWaitIsRestedInUntilInputHasCome) {
+  DeviceWait::Use(console);
+  DeviceWait::onWait = [this](FakeConsole& c) {
+    if (DeviceWait::waits == 2) c.events.push_back(letter);
+  };
+  ConsoleWaitForKey();
+  DeviceWait::onWait = nullptr;
+  EXPECT_EQ(DeviceWait::waits, 2);
+  EXPECT_EQ(DeviceWait::lastTimeoutMs, -1) << "no time limit";
+  EXPECT_EQ(console.sleeps, 0) << "no polling";
+}
+
+TEST_F(ConsoleWait, ACodeStoredByAnotherThreadWakesTheDevicesWait) {
+  DeviceWait::Use(console);
+  DeviceWait::onWait = [](FakeConsole&) {
+    if (DeviceWait::waits == 1) std::thread([] { ConsoleCloseHandler(2); }).join();
+  };
+  ConsoleWaitForKey();
+  DeviceWait::onWait = nullptr;
+  EXPECT_EQ(DeviceWait::waits, 1);
+  EXPECT_EQ(DeviceWait::wakes, 1);
+  EXPECT_EQ(console.sleeps, 0);
+}
+
+TEST_F(ConsoleWait, APlatformsOwnSignalWaitComesBeforeTheDevicesWait) {
+  DeviceWait::Use(console);
+  static int platformWaits = 0;
+  platformWaits = 0;
+  static FakeConsole* typing = nullptr;
+  typing = &console;
+  SetKeySignalWait([](std::uint64_t, int) {
+    ++platformWaits;
+    typing->events.push_back(KeyDown('a', 30, 'A'));
+  });
+  ConsoleWaitForKey();
+  SetKeySignalWait(nullptr);
+  EXPECT_EQ(platformWaits, 1);
+  EXPECT_EQ(DeviceWait::waits, 0);
+}
+
 std::vector<const char*> endOrder;
 FakeConsole* endingConsole = nullptr;
 void ShutDownFirst() {
