@@ -3,13 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "screen/graphics_screen.h"
-#include "screen/screen_lock.h"
 
 namespace {
 
@@ -55,54 +53,6 @@ WindowState::Phase WaitPast(WindowState* w, WindowState::Phase a, WindowState::P
   return w->phase;
 }
 
-// With ScreenLock held: the colours and the marked band go to the backend, the marks are
-// cleared. Returns true when there is something to present.
-bool HandOverChanges(WindowState* w) {
-  GraphicsScreen* s = w->screen;
-  const WindowBackend* b = w->backend;
-  bool changed = false;
-  if (s->paletteChanged) {
-    b->setPalette(w->window, s->activePalette, 256);
-    s->paletteChanged = false;
-    changed = true;
-  }
-
-  // The band from the first to the last marked window line.
-  const int windowLines = s->height * s->lineRepeat;
-  std::uint8_t* marks = s->changedLines.get();
-  int first = 0;
-  while (first < windowLines && !marks[first]) ++first;
-  if (first == windowLines) return changed;
-  int end = windowLines;
-  while (!marks[end - 1]) --end;
-  std::memset(marks + first, 0, static_cast<size_t>(end - first));
-  const int firstLine = first / s->lineRepeat;
-  const int endLine = (end + s->lineRepeat - 1) / s->lineRepeat;
-  const FramebufferBand band = {
-      PagePixels(s, s->visiblePage) + static_cast<size_t>(firstLine) * s->pitch, s->pitch,
-      s->bytesPerPixel, firstLine, endLine - firstLine};
-  b->showLines(w->window, &band);
-  return true;
-}
-
-// One cycle; returns true when the window asked for its whole picture again.
-bool PresentAndHandleEvents(WindowState* w) {
-  // Cleared before the changes are taken: a print after this point wakes the thread again.
-  w->wakePending.store(false, std::memory_order_release);
-  bool present;
-  {
-    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-    present = HandOverChanges(w);
-  }
-  if (present) w->backend->present(w->window);
-  if (!w->backend->handleEvents(w->window)) return false;
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-  GraphicsScreen* s = w->screen;
-  std::memset(s->changedLines.get(), 1, static_cast<size_t>(s->height * s->lineRepeat));
-  s->paletteChanged = true;  // a new form of the window needs its colours again
-  return true;
-}
-
 void RunWindow(std::shared_ptr<WindowState> w) {
   windowThreadState = w.get();
   void* window = w->backend->open(w->request);
@@ -113,7 +63,9 @@ void RunWindow(std::shared_ptr<WindowState> w) {
   w->window = window;
   SetPhase(w.get(), WindowState::Phase::Open);
   while (!w->stop.load(std::memory_order_acquire)) {
-    if (PresentAndHandleEvents(w.get())) continue;  // the whole picture at once
+    // Cleared before the turn takes the changes: a print after this point wakes the thread again.
+    w->wakePending.store(false, std::memory_order_release);
+    if (ServeWindowTurn(w->backend, window, w->screen)) continue;  // the whole picture at once
     if (w->stop.load(std::memory_order_acquire)) break;
     if (w->wakePending.load(std::memory_order_acquire)) continue;
     if (w->backend->waitEvents)
@@ -174,11 +126,6 @@ void WakeScreenWindow(ScreenWindow* handle) {
   WindowState* w = handle->state.get();
   if (w->wakePending.exchange(true, std::memory_order_acq_rel)) return;
   Wake(w);
-}
-
-WindowMessageResult DeliverWindowMessage(const WindowMessage& message, const KeyboardState& keys) {
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-  return HandleWindowMessage(message, keys);
 }
 
 bool OnWindowThread() { return windowThreadState != nullptr; }

@@ -2,11 +2,9 @@
 // The window itself is made by the platform's WindowBackend; every backend operation but wake
 // runs on the window's thread.
 //
-// The thread's cycle: with ScreenLock held it hands palette changes and the marked band of the
-// framebuffer to the backend (memory work only) and clears the marks; then, without the lock, it
-// presents, takes the window's events (each message goes through DeliverWindowMessage, which
-// takes the lock for it) and sleeps in waitEvents until an event comes or a print wakes it. So
-// the program's thread never waits for the display, and a waiting window costs nothing.
+// The thread's cycle: a turn (ServeWindowTurn), then a sleep in waitEvents until an event comes
+// or a print wakes it. So the program's thread never waits for the display, and a waiting window
+// costs nothing.
 #pragma once
 
 #include <cstdint>
@@ -63,9 +61,17 @@ ScreenWindow* OpenScreenWindow(const WindowBackend* backend, GraphicsScreen* scr
                                const WindowRequest* request);
 // Stops the window thread, waits for it and closes the window.
 void CloseScreenWindow(ScreenWindow* window);
-// Asks the window thread for a presentation soon; called with ScreenLock held when lines are
+// Asks the window thread for a turn soon; called with ScreenLock held when lines are
 // marked. Many calls before the thread comes round make one wake-up.
 void WakeScreenWindow(ScreenWindow* window);
+
+// One turn of a window: with ScreenLock held, palette changes and the marked band of the
+// framebuffer go to the backend (memory work only) and the marks are cleared; then, without the
+// lock, the backend presents them and takes the window's events (each message through
+// DeliverWindowMessage, which takes the lock for it). Returns true when the window asked for its
+// whole picture again: every line is marked for the next turn by then. Runs where the backend's
+// operations run.
+bool ServeWindowTurn(const WindowBackend* backend, void* window, GraphicsScreen* screen);
 
 // The backend's message handling: takes ScreenLock for the message.
 WindowMessageResult DeliverWindowMessage(const WindowMessage& message, const KeyboardState& keys);

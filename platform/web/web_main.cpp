@@ -22,9 +22,9 @@ EM_ASYNC_JS(void, glifoza_stop, (), { await new Promise(function(){}); });
 // Gives the browser the time: timers, key events and painting go on, and the program carries
 // on afterwards. The open window is shown before and after, as its thread would meanwhile.
 void Rest(int milliseconds) {
-  PresentOpenWindow();
+  ServeOpenWindow();
   emscripten_sleep(milliseconds > 0 ? static_cast<unsigned>(milliseconds) : 0);
-  PresentOpenWindow();
+  ServeOpenWindow();
 }
 
 // Only the key waits sleep: each call tells the page the program is waiting, with its screen
@@ -40,7 +40,7 @@ void SleepMs(int milliseconds) {
 void WaitForKeySignalOnPage(std::uint64_t seen, int timeoutMs) {
   const double deadline = emscripten_get_now() + timeoutMs;
   for (;;) {
-    PresentOpenWindow();
+    ServeOpenWindow();
     if (KeySignalCount() != seen || glifoza_input_pending()) return;
     int left = -1;
     if (timeoutMs >= 0) {
@@ -84,16 +84,12 @@ void SetConsoleCloseHandler(int (*)(int)) {}
 
 }  // namespace
 
-const PlatformServices* WebPlatformServices() {
+int main(int argc, char** argv) {
   static const PlatformServices services = {
       PageConsole(),    CanvasWindowBackend(),  Beep,        SleepMs, ProgramPath,
       VirtualKeyToChar, SetConsoleCloseHandler, ExitProcess,
   };
-  return &services;
-}
-
-int main(int argc, char** argv) {
-  InstallPlatformServices(WebPlatformServices());
+  InstallPlatformServices(&services);
   SetKeySignalWait(WaitForKeySignalOnPage);
   RunDemonstration(argc, argv);
 }

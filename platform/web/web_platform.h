@@ -6,7 +6,6 @@
 #include <cstdint>
 
 struct ConsoleDevice;
-struct PlatformServices;
 struct WindowBackend;
 
 // The console device on the page's 80x25 text grid.
@@ -14,14 +13,11 @@ ConsoleDevice* PageConsole();
 // The window back end on the page's canvas.
 const WindowBackend* CanvasWindowBackend();
 
-// Everything above in one record, as the screen layer takes it.
-const PlatformServices* WebPlatformServices();
-
-// One presentation turn of the open graphics screen's window (nothing when none is open): the
+// One turn of the open graphics screen's window (nothing when none is open): the
 // palette and the marked lines go to the canvas, the page's keys to the window's keyboard. The
 // window thread of the desktop does this about every 10 ms; here it happens whenever the program
 // waits, so a screen is shown once it has been drawn.
-void PresentOpenWindow();
+void ServeOpenWindow();
 
 // The page's calls (platform/web/page_calls.js).
 extern "C" {
