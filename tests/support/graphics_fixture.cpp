@@ -61,6 +61,20 @@ void UseGraphicsTestPlatform(GraphicsTestPlatform* platform) {
   ResetConsoleScreen();
 }
 
+void ExpectInOwnProcess(void (*steps)(GraphicsTestPlatform& p)) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        GraphicsTestPlatform p;
+        p.window = SdlWindowBackend();
+        UseGraphicsTestPlatform(&p);
+        steps(p);
+        CloseGraphicsScreen();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 void GraphicsTest::SetUp() {
   platform.window = SdlWindowBackend();
   UseGraphicsTestPlatform(&platform);

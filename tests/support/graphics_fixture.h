@@ -24,6 +24,12 @@ struct GraphicsTestPlatform {
 // Installs the services over the platform record and starts from the console.
 void UseGraphicsTestPlatform(GraphicsTestPlatform* platform);
 
+// Runs `steps` in a process of its own, for what stays for the rest of a run (the caption, the
+// defaults, a lost display), on a fresh test platform with the SDL window. A step that goes wrong
+// ends the process with its own number; steps that return have all gone well, and the graphics
+// screen is closed before the process ends with 0.
+void ExpectInOwnProcess(void (*steps)(GraphicsTestPlatform& p));
+
 // Closes any graphics screen and forgets the console between tests.
 class GraphicsTest : public ::testing::Test {
  protected:

@@ -237,66 +237,44 @@ TEST_F(GraphicsTest, PageCountsThatCannotBeHeldAreRefusedBeforeAnythingChanges) 
 
 TEST(Caption, IsTheProgramFileNameWithoutDirectoriesAndExtension) {
   // The caption is kept from the first switch on, so this runs in a fresh process.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        GraphicsTestPlatform p;
-        p.window = SdlWindowBackend();
-        p.programPath = "/opt/my.tools/demo.v2.exe";
-        UseGraphicsTestPlatform(&p);
-        if (SetScreenMode(9, 8, 0, 0, 0) != 0) std::exit(2);
-        if (std::string(GraphicsWindowTitle()) != "demo.v2") std::exit(3);
-        p.programPath = "/elsewhere/other";
-        if (SetScreenMode(18, 8, 0, 0, 0) != 0) std::exit(4);
-        if (std::string(GraphicsWindowTitle()) != "demo.v2") std::exit(5);
-        CloseGraphicsScreen();
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  ExpectInOwnProcess([](GraphicsTestPlatform& p) {
+    p.programPath = "/opt/my.tools/demo.v2.exe";
+    if (SetScreenMode(9, 8, 0, 0, 0) != 0) std::exit(2);
+    if (std::string(GraphicsWindowTitle()) != "demo.v2") std::exit(3);
+    p.programPath = "/elsewhere/other";
+    if (SetScreenMode(18, 8, 0, 0, 0) != 0) std::exit(4);
+    if (std::string(GraphicsWindowTitle()) != "demo.v2") std::exit(5);
+  });
 }
 
 // ---- Defaults and installed glyphs ----------------------------------------------------------
 
 TEST(GlyphDefaults, InstallingBeforeTheFirstSwitchIsUndoneByTheDefaults) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        GraphicsTestPlatform p;
-        p.window = SdlWindowBackend();
-        UseGraphicsTestPlatform(&p);
-        GraphicsGlyphTable(14).rowBytes[65 * 14 + 3] = 0x5A;  // as if installed too early
-        InstallGlyphSets();
-        if (SetScreenMode(9, 8, 0, 0, 0) != 0) std::exit(2);
-        if (std::memcmp(GraphicsGlyphTable(8).rowBytes, DefaultGlyphs8x8.data(), 2048) != 0 ||
-            std::memcmp(GraphicsGlyphTable(14).rowBytes, DefaultGlyphs8x14.data(), 3584) != 0 ||
-            std::memcmp(GraphicsGlyphTable(16).rowBytes, DefaultGlyphs8x16.data(), 4096) != 0)
-          std::exit(3);
-        CloseGraphicsScreen();
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  ExpectInOwnProcess([](GraphicsTestPlatform&) {
+    GraphicsGlyphTable(14).rowBytes[65 * 14 + 3] = 0x5A;  // as if installed too early
+    InstallGlyphSets();
+    if (SetScreenMode(9, 8, 0, 0, 0) != 0) std::exit(2);
+    if (std::memcmp(GraphicsGlyphTable(8).rowBytes, DefaultGlyphs8x8.data(), 2048) != 0 ||
+        std::memcmp(GraphicsGlyphTable(14).rowBytes, DefaultGlyphs8x14.data(), 3584) != 0 ||
+        std::memcmp(GraphicsGlyphTable(16).rowBytes, DefaultGlyphs8x16.data(), 4096) != 0)
+      std::exit(3);
+  });
 }
 
 TEST(GlyphDefaults, FailedFirstSwitchStillLoadsThemSoALaterInstallationSurvives) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        GraphicsTestPlatform p;
-        p.window = nullptr;  // no window can be opened
-        UseGraphicsTestPlatform(&p);
-        GraphicsGlyphTable(16).rowBytes[7] = 0x77;
-        if (SetScreenMode(9, 8, 0, 0, 0) != 1) std::exit(2);
-        if (GraphicsScreenOpen()) std::exit(3);
-        if (GraphicsGlyphTable(16).rowBytes[7] != DefaultGlyphs8x16[7]) std::exit(4);
-        GraphicsGlyphTable(16).rowBytes[7] = 0x42;
-        p.window = SdlWindowBackend();
-        UseGraphicsTestPlatform(&p);
-        if (SetScreenMode(18, 8, 0, 0, 0) != 0) std::exit(5);
-        if (GraphicsGlyphTable(16).rowBytes[7] != 0x42) std::exit(6);
-        CloseGraphicsScreen();
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  ExpectInOwnProcess([](GraphicsTestPlatform& p) {
+    p.window = nullptr;  // no window can be opened
+    UseGraphicsTestPlatform(&p);
+    GraphicsGlyphTable(16).rowBytes[7] = 0x77;
+    if (SetScreenMode(9, 8, 0, 0, 0) != 1) std::exit(2);
+    if (GraphicsScreenOpen()) std::exit(3);
+    if (GraphicsGlyphTable(16).rowBytes[7] != DefaultGlyphs8x16[7]) std::exit(4);
+    GraphicsGlyphTable(16).rowBytes[7] = 0x42;
+    p.window = SdlWindowBackend();
+    UseGraphicsTestPlatform(&p);
+    if (SetScreenMode(18, 8, 0, 0, 0) != 0) std::exit(5);
+    if (GraphicsGlyphTable(16).rowBytes[7] != 0x42) std::exit(6);
+  });
 }
 
 TEST_F(GraphicsTest, InstalledGlyphsAreByteForByteTheSetsAndSurviveTheNineToEighteenSwitch) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/linux_platform.h"
 #include "screen/graphics_screen.h"
 #include "screen/key_wait.h"
 #include "screen/print_rules.h"
@@ -110,38 +109,26 @@ TEST_F(GraphicsTest, ABeepInAPrintIsPlayedOnceThePrintHasLetTheWindowGo) {
 // Once lost, the display stays lost for the run: each case runs in a process of its own.
 
 TEST(LostDisplay, TheWaitEndsTheScreenClosesAndTheConsoleTakesOver) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        GraphicsTestPlatform p;
-        p.window = SdlWindowBackend();
-        UseGraphicsTestPlatform(&p);
-        if (SetScreenMode(9, 8, 0, 0, 0) != 0) std::exit(2);
-        ReportDisplayLost();
-        WaitForKey();  // ends at once, as if by the close box
-        if (GraphicsScreenOpen()) std::exit(3);
-        PrintString(reinterpret_cast<const std::uint8_t*>("abc"), 3, false);
-        if (p.consoleRows[0].substr(0, 3) != "abc") std::exit(4);
-        if (SetScreenMode(18, 8, 0, 0, 0) != 1) std::exit(5);  // no window opens any more
-        if (GraphicsScreenOpen()) std::exit(6);
-        _exit(0);  // as the program ends after a lost display: SDL's window is left as it is
-      },
-      ::testing::ExitedWithCode(0), "");
+  ExpectInOwnProcess([](GraphicsTestPlatform& p) {
+    if (SetScreenMode(9, 8, 0, 0, 0) != 0) std::exit(2);
+    ReportDisplayLost();
+    WaitForKey();  // ends at once, as if by the close box
+    if (GraphicsScreenOpen()) std::exit(3);
+    PrintString(reinterpret_cast<const std::uint8_t*>("abc"), 3, false);
+    if (p.consoleRows[0].substr(0, 3) != "abc") std::exit(4);
+    if (SetScreenMode(18, 8, 0, 0, 0) != 1) std::exit(5);  // no window opens any more
+    if (GraphicsScreenOpen()) std::exit(6);
+    _exit(0);  // as the program ends after a lost display: SDL's window is left as it is
+  });
 }
 
 TEST(LostDisplay, APrintAfterTheLossGoesToTheConsole) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        GraphicsTestPlatform p;
-        p.window = SdlWindowBackend();
-        UseGraphicsTestPlatform(&p);
-        if (SetScreenMode(18, 8, 0, 0, 0) != 0) std::exit(2);
-        ReportDisplayLost();
-        PrintString(reinterpret_cast<const std::uint8_t*>("xyz"), 3, false);
-        if (GraphicsScreenOpen()) std::exit(3);
-        if (p.consoleRows[0].substr(0, 3) != "xyz") std::exit(4);
-        _exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  ExpectInOwnProcess([](GraphicsTestPlatform& p) {
+    if (SetScreenMode(18, 8, 0, 0, 0) != 0) std::exit(2);
+    ReportDisplayLost();
+    PrintString(reinterpret_cast<const std::uint8_t*>("xyz"), 3, false);
+    if (GraphicsScreenOpen()) std::exit(3);
+    if (p.consoleRows[0].substr(0, 3) != "xyz") std::exit(4);
+    _exit(0);
+  });
 }
