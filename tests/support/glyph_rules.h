@@ -2,6 +2,8 @@
 // wide letters, the box-drawing strokes of every box glyph, and row access on either set.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <ostream>
@@ -43,6 +45,15 @@ inline std::vector<int> ParseHex(const char* text) {
   }
   return rows;
 }
+
+// A glyph written out to the byte: its code, a name for the test, its rows in hex.
+struct GlyphRows {
+  int code;
+  const char* name;
+  const char* rows;
+};
+
+inline void PrintTo(const GlyphRows& g, std::ostream* os) { *os << g.name; }
 
 struct LookAlike {
   int cyrillic;
@@ -175,4 +186,27 @@ inline bool EveryStrokeReachesAnEdge(const std::vector<int>& rows) {
       }
   }
   return reached == rows;
+}
+
+// Letters and digits of the set that `glyph` reads leave column 7 clear, so that neighbours keep
+// a gap; each wide letter reaches it.
+inline void ExpectColumnSevenClearButInWideLetters(std::vector<int> (*glyph)(int code)) {
+  for (int code = 0; code < 256; ++code) {
+    if (!IsLetterOrDigit(code)) continue;
+    const unsigned column7 = ColumnMask(glyph(code), 7);
+    if (IsWideLetter(code))
+      EXPECT_NE(column7, 0u) << "wide letter 0x" << std::hex << code << " reaches column 7";
+    else
+      EXPECT_EQ(column7, 0u) << "code 0x" << std::hex << code;
+  }
+}
+
+// Each edge of the box glyph g shows exactly the strokes that leave the cell there, in the
+// positions every other box glyph uses, and no stroke stops short inside the cell.
+inline void ExpectStrokesMeetTheEdges(const BoxGlyph& b, const std::vector<int>& g) {
+  EXPECT_EQ(g.front(), VerticalEdge(b.up)) << "top edge";
+  EXPECT_EQ(g.back(), VerticalEdge(b.down)) << "bottom edge";
+  EXPECT_EQ(ColumnMask(g, 0), HorizontalEdge(b.left)) << "left edge";
+  EXPECT_EQ(ColumnMask(g, 7), HorizontalEdge(b.right)) << "right edge";
+  EXPECT_TRUE(EveryStrokeReachesAnEdge(g)) << Hex(g);
 }

@@ -87,6 +87,16 @@ bool FillsToTheBottomEdge(int code) {
   return code == 0x08 || code == 0x0A || (code >= 0xB0 && code <= 0xDF) || code == 0xF4;
 }
 
+// The codes other than the full-cell glyphs that have ink on the last row of the table.
+template <typename T, std::size_t N>
+std::vector<int> ReachingTheLastRow(const std::array<T, N>& table) {
+  const int lastRow = static_cast<int>(N / 256) - 1;
+  std::vector<int> reaching;
+  for (int code = 0; code < 256; ++code)
+    if (!FillsToTheBottomEdge(code) && GlyphOf(table, code)[lastRow]) reaching.push_back(code);
+  return reaching;
+}
+
 // Descender letters and the glyphs with ink below row 12, which the 14-row cell shortens.
 const std::set<int> kShortenedIn14Rows = {0x24, 0x51, 0x5F, 0x67, 0x6A, 0x70, 0x71,
                                           0x79, 0x80, 0x87, 0x98, 0x9F, 0xE6, 0xF5};
@@ -114,10 +124,7 @@ TEST(DefaultGlyphs8x14, DroppingTheLastRowsLosesNoInk) {
 }
 
 TEST(DefaultGlyphs8x14, OnlyFullCellGlyphsReachTheLastRow) {
-  std::vector<int> reaching;
-  for (int code = 0; code < 256; ++code)
-    if (!FillsToTheBottomEdge(code) && GlyphOf(DefaultGlyphs8x14, code)[13])
-      reaching.push_back(code);
+  const std::vector<int> reaching = ReachingTheLastRow(DefaultGlyphs8x14);
   EXPECT_TRUE(reaching.empty()) << Codes(reaching);
 }
 
@@ -131,10 +138,7 @@ TEST(DefaultGlyphs8x14, OwnDescendersEndOnRow12) {
 }
 
 TEST(DefaultGlyphs8x16, OnlyFullCellGlyphsReachTheLastRow) {
-  std::vector<int> reaching;
-  for (int code = 0; code < 256; ++code)
-    if (!FillsToTheBottomEdge(code) && GlyphOf(DefaultGlyphs8x16, code)[15])
-      reaching.push_back(code);
+  const std::vector<int> reaching = ReachingTheLastRow(DefaultGlyphs8x16);
   EXPECT_TRUE(reaching.empty()) << Codes(reaching);
 }
 

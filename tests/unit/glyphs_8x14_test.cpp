@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "glyphs/glyph_sets.h"
+#include "support/case_name.h"
 #include "support/glyph_rules.h"
 
 namespace {
@@ -17,16 +18,8 @@ std::vector<int> Top14Of8x16(int code) {
   return rows;
 }
 
-struct Refitted {
-  int code;
-  const char* name;
-  const char* rows;
-};
-
-void PrintTo(const Refitted& r, std::ostream* os) { *os << r.name; }
-
 // The glyphs that are not simply the 8x16 glyph without its two bottom rows.
-const Refitted RefittedGlyphs[] = {
+const GlyphRows RefittedGlyphs[] = {
     {0x5F, "Underscore", "00 00 00 00 00 00 00 00 00 00 00 00 FF 00"},
     {0xFD, "Currency", "00 00 00 5D 3E 63 63 63 3E 5D 00 00 00 00"},
     {0x24, "Dollar", "00 18 3E 63 43 03 3E 60 60 61 63 3E 18 00"},
@@ -48,18 +41,17 @@ const Refitted RefittedGlyphs[] = {
     {0x6A, "j", "00 00 00 60 00 70 60 60 60 60 66 66 3C 00"},
 };
 
-class Refitted8x14 : public testing::TestWithParam<Refitted> {};
+class Refitted8x14 : public testing::TestWithParam<GlyphRows> {};
 
 TEST_P(Refitted8x14, MatchesItsRowBytes) {
   EXPECT_EQ(Hex(Glyph(GetParam().code)), Hex(ParseHex(GetParam().rows)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Glyphs, Refitted8x14, testing::ValuesIn(RefittedGlyphs),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Glyphs, Refitted8x14, testing::ValuesIn(RefittedGlyphs), CaseName());
 
 TEST(Glyphs8x14, EveryOtherGlyphIsTheTopFourteenRowsOf8x16) {
   std::set<int> refitted;
-  for (const Refitted& r : RefittedGlyphs) refitted.insert(r.code);
+  for (const GlyphRows& r : RefittedGlyphs) refitted.insert(r.code);
   ASSERT_EQ(refitted.size(), 19u);
   int kept = 0;
   for (int code = 0; code < 256; ++code) {
@@ -113,18 +105,10 @@ TEST_P(LookAlike8x14, SharesTheLatinGlyph) {
   EXPECT_EQ(Hex(Glyph(GetParam().cyrillic)), Hex(Glyph(GetParam().latin)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, LookAlike8x14, testing::ValuesIn(LookAlikes),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pairs, LookAlike8x14, testing::ValuesIn(LookAlikes), CaseName());
 
 TEST(Glyphs8x14, LettersAndDigitsLeaveColumnSevenClear) {
-  for (int code = 0; code < 256; ++code) {
-    if (!IsLetterOrDigit(code)) continue;
-    const unsigned column7 = ColumnMask(Glyph(code), 7);
-    if (IsWideLetter(code))
-      EXPECT_NE(column7, 0u) << "wide letter 0x" << std::hex << code << " reaches column 7";
-    else
-      EXPECT_EQ(column7, 0u) << "code 0x" << std::hex << code;
-  }
+  ExpectColumnSevenClearButInWideLetters(Glyph);
 }
 
 TEST(Glyphs8x14, ShadesAndBlocksFillAllFourteenRows) {
@@ -149,16 +133,9 @@ class BoxJoin8x14 : public testing::TestWithParam<BoxGlyph> {};
 
 // The strokes keep their 8x16 positions; those that go on downwards end on row 13.
 TEST_P(BoxJoin8x14, StrokesMeetTheNeighboursAtTheEdges) {
-  const BoxGlyph& b = GetParam();
-  const std::vector<int> g = Glyph(b.code);
-  EXPECT_EQ(g[0], VerticalEdge(b.up)) << "top edge";
-  EXPECT_EQ(g[13], VerticalEdge(b.down)) << "bottom edge";
-  EXPECT_EQ(ColumnMask(g, 0), HorizontalEdge(b.left)) << "left edge";
-  EXPECT_EQ(ColumnMask(g, 7), HorizontalEdge(b.right)) << "right edge";
-  EXPECT_TRUE(EveryStrokeReachesAnEdge(g)) << Hex(g);
+  ExpectStrokesMeetTheEdges(GetParam(), Glyph(GetParam().code));
 }
 
-INSTANTIATE_TEST_SUITE_P(Glyphs, BoxJoin8x14, testing::ValuesIn(BoxGlyphs),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Glyphs, BoxJoin8x14, testing::ValuesIn(BoxGlyphs), CaseName());
 
 }  // namespace

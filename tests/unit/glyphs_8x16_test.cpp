@@ -5,6 +5,7 @@
 
 #include "glyphs/glyph_sets.h"
 #include "glyphs/glyph_table.h"
+#include "support/case_name.h"
 #include "support/glyph_rules.h"
 
 namespace {
@@ -25,15 +26,7 @@ unsigned Rows(int first, int last) {
   return mask;
 }
 
-struct Telling {
-  int code;
-  const char* name;
-  const char* rows;
-};
-
-void PrintTo(const Telling& t, std::ostream* os) { *os << t.name; }
-
-class TellingGlyph8x16 : public testing::TestWithParam<Telling> {};
+class TellingGlyph8x16 : public testing::TestWithParam<GlyphRows> {};
 
 TEST_P(TellingGlyph8x16, MatchesItsRowBytes) {
   EXPECT_EQ(Hex(Glyph(GetParam().code)), Hex(ParseHex(GetParam().rows)));
@@ -42,46 +35,46 @@ TEST_P(TellingGlyph8x16, MatchesItsRowBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Glyphs, TellingGlyph8x16,
     testing::Values(
-        Telling{0x10, "RightTriangle", "00 01 03 07 0F 1F 3F 1F 0F 07 03 01 00 00 00 00"},
-        Telling{0x11, "LeftTriangle", "00 40 60 70 78 7C 7E 7C 78 70 60 40 00 00 00 00"},
-        Telling{0x67, "g", "00 00 00 00 00 6E 33 33 33 33 3E 30 30 33 1E 00"},
-        Telling{0x79, "y", "00 00 00 00 00 63 63 63 63 63 7E 60 60 63 3E 00"},
-        Telling{0x80, "A_Cyrillic", "00 00 78 6C 66 63 63 7F 63 63 63 63 00 00 00 00"},
-        Telling{0x84, "De", "00 00 78 6C 66 66 66 66 66 66 66 FF C3 C3 00 00"},
-        Telling{0x86, "Zhe", "00 00 6B 6B 2A 2A 3E 3E 2A 6B 6B 6B 00 00 00 00"},
-        Telling{0x89, "ShortI", "1C 1C 63 63 73 73 6B 67 67 63 63 63 00 00 00 00"},
-        Telling{0x8A, "Ka", "00 00 67 66 36 36 1E 1E 36 36 66 67 00 00 00 00"},
-        Telling{0x8D, "En", "00 00 63 63 63 63 7F 63 63 63 63 63 00 00 00 00"},
-        Telling{0x92, "Te", "00 00 7E 5A 18 18 18 18 18 18 18 3C 00 00 00 00"},
-        Telling{0x99, "Shcha", "00 00 DB DB DB DB DB DB DB DB DB FF C0 C0 00 00"},
-        Telling{0x9F, "Ya", "00 00 FC 66 66 66 7C 7C 66 66 66 E7 00 00 00 00"},
-        Telling{0xA1, "be", "00 40 60 3C 06 06 3E 66 66 66 66 3C 00 00 00 00"},
-        Telling{0xA4, "de", "00 00 00 00 00 78 6C 6C 66 66 66 FF C3 C3 00 00"},
-        Telling{0xE4, "ef", "00 00 00 00 3C 18 7E DB DB DB DB 7E 18 18 3C 00"},
-        Telling{0xEA, "hard", "00 00 00 00 00 1F 0D 0C 7C CC CC 7E 00 00 00 00"},
-        Telling{0xF0, "Yo", "14 00 7F 66 46 16 1E 16 06 46 66 7F 00 00 00 00"},
-        Telling{0xF1, "yo", "00 00 00 14 00 3E 63 7F 03 03 63 3E 00 00 00 00"},
-        Telling{0xF5, "yi", "00 00 00 14 00 1C 18 18 18 18 18 3C 00 00 00 00"},
-        Telling{0xF6, "ShortU", "22 1C 63 63 63 63 63 7E 60 60 63 3E 00 00 00 00"},
-        Telling{0xF7, "shortu", "00 00 00 22 1C 63 63 63 63 63 7E 60 60 63 3E 00"},
-        Telling{0xFB, "SquareRoot", "00 00 70 10 10 10 10 12 16 1C 18 10 00 00 00 00"},
-        Telling{0xFC, "Numero", "00 00 71 11 53 B3 B7 55 1D D9 19 D1 00 00 00 00"},
-        Telling{0xFD, "Currency", "00 00 00 00 5D 3E 63 63 63 3E 5D 00 00 00 00 00"},
-        Telling{0xFE, "SmallSquare", "00 00 00 00 3E 3E 3E 3E 3E 3E 3E 00 00 00 00 00"},
-        Telling{0xB0, "LightShade", "88 22 88 22 88 22 88 22 88 22 88 22 88 22 88 22"},
-        Telling{0xB1, "MediumShade", "AA 55 AA 55 AA 55 AA 55 AA 55 AA 55 AA 55 AA 55"},
-        Telling{0xB2, "DarkShade", "BB EE BB EE BB EE BB EE BB EE BB EE BB EE BB EE"},
-        Telling{0xC9, "DoubleDownRight", "00 00 00 00 00 FC 0C EC 6C 6C 6C 6C 6C 6C 6C 6C"},
-        Telling{0xCE, "DoubleCross", "6C 6C 6C 6C 6C EF 00 EF 6C 6C 6C 6C 6C 6C 6C 6C"},
-        Telling{0xDB, "FullBlock", "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF"},
-        Telling{0xDC, "LowerHalf", "00 00 00 00 00 00 00 FF FF FF FF FF FF FF FF FF"},
-        Telling{0xDD, "LeftHalf", "0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F"},
-        Telling{0xDE, "RightHalf", "F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0"},
-        Telling{0xDF, "UpperHalf", "FF FF FF FF FF FF FF 00 00 00 00 00 00 00 00 00"},
-        Telling{0x00, "Null", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
-        Telling{0x20, "Space", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
-        Telling{0xFF, "NoBreakSpace", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"}),
-    [](const auto& info) { return std::string(info.param.name); });
+        GlyphRows{0x10, "RightTriangle", "00 01 03 07 0F 1F 3F 1F 0F 07 03 01 00 00 00 00"},
+        GlyphRows{0x11, "LeftTriangle", "00 40 60 70 78 7C 7E 7C 78 70 60 40 00 00 00 00"},
+        GlyphRows{0x67, "g", "00 00 00 00 00 6E 33 33 33 33 3E 30 30 33 1E 00"},
+        GlyphRows{0x79, "y", "00 00 00 00 00 63 63 63 63 63 7E 60 60 63 3E 00"},
+        GlyphRows{0x80, "A_Cyrillic", "00 00 78 6C 66 63 63 7F 63 63 63 63 00 00 00 00"},
+        GlyphRows{0x84, "De", "00 00 78 6C 66 66 66 66 66 66 66 FF C3 C3 00 00"},
+        GlyphRows{0x86, "Zhe", "00 00 6B 6B 2A 2A 3E 3E 2A 6B 6B 6B 00 00 00 00"},
+        GlyphRows{0x89, "ShortI", "1C 1C 63 63 73 73 6B 67 67 63 63 63 00 00 00 00"},
+        GlyphRows{0x8A, "Ka", "00 00 67 66 36 36 1E 1E 36 36 66 67 00 00 00 00"},
+        GlyphRows{0x8D, "En", "00 00 63 63 63 63 7F 63 63 63 63 63 00 00 00 00"},
+        GlyphRows{0x92, "Te", "00 00 7E 5A 18 18 18 18 18 18 18 3C 00 00 00 00"},
+        GlyphRows{0x99, "Shcha", "00 00 DB DB DB DB DB DB DB DB DB FF C0 C0 00 00"},
+        GlyphRows{0x9F, "Ya", "00 00 FC 66 66 66 7C 7C 66 66 66 E7 00 00 00 00"},
+        GlyphRows{0xA1, "be", "00 40 60 3C 06 06 3E 66 66 66 66 3C 00 00 00 00"},
+        GlyphRows{0xA4, "de", "00 00 00 00 00 78 6C 6C 66 66 66 FF C3 C3 00 00"},
+        GlyphRows{0xE4, "ef", "00 00 00 00 3C 18 7E DB DB DB DB 7E 18 18 3C 00"},
+        GlyphRows{0xEA, "hard", "00 00 00 00 00 1F 0D 0C 7C CC CC 7E 00 00 00 00"},
+        GlyphRows{0xF0, "Yo", "14 00 7F 66 46 16 1E 16 06 46 66 7F 00 00 00 00"},
+        GlyphRows{0xF1, "yo", "00 00 00 14 00 3E 63 7F 03 03 63 3E 00 00 00 00"},
+        GlyphRows{0xF5, "yi", "00 00 00 14 00 1C 18 18 18 18 18 3C 00 00 00 00"},
+        GlyphRows{0xF6, "ShortU", "22 1C 63 63 63 63 63 7E 60 60 63 3E 00 00 00 00"},
+        GlyphRows{0xF7, "shortu", "00 00 00 22 1C 63 63 63 63 63 7E 60 60 63 3E 00"},
+        GlyphRows{0xFB, "SquareRoot", "00 00 70 10 10 10 10 12 16 1C 18 10 00 00 00 00"},
+        GlyphRows{0xFC, "Numero", "00 00 71 11 53 B3 B7 55 1D D9 19 D1 00 00 00 00"},
+        GlyphRows{0xFD, "Currency", "00 00 00 00 5D 3E 63 63 63 3E 5D 00 00 00 00 00"},
+        GlyphRows{0xFE, "SmallSquare", "00 00 00 00 3E 3E 3E 3E 3E 3E 3E 00 00 00 00 00"},
+        GlyphRows{0xB0, "LightShade", "88 22 88 22 88 22 88 22 88 22 88 22 88 22 88 22"},
+        GlyphRows{0xB1, "MediumShade", "AA 55 AA 55 AA 55 AA 55 AA 55 AA 55 AA 55 AA 55"},
+        GlyphRows{0xB2, "DarkShade", "BB EE BB EE BB EE BB EE BB EE BB EE BB EE BB EE"},
+        GlyphRows{0xC9, "DoubleDownRight", "00 00 00 00 00 FC 0C EC 6C 6C 6C 6C 6C 6C 6C 6C"},
+        GlyphRows{0xCE, "DoubleCross", "6C 6C 6C 6C 6C EF 00 EF 6C 6C 6C 6C 6C 6C 6C 6C"},
+        GlyphRows{0xDB, "FullBlock", "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF"},
+        GlyphRows{0xDC, "LowerHalf", "00 00 00 00 00 00 00 FF FF FF FF FF FF FF FF FF"},
+        GlyphRows{0xDD, "LeftHalf", "0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F"},
+        GlyphRows{0xDE, "RightHalf", "F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0"},
+        GlyphRows{0xDF, "UpperHalf", "FF FF FF FF FF FF FF 00 00 00 00 00 00 00 00 00"},
+        GlyphRows{0x00, "Null", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        GlyphRows{0x20, "Space", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        GlyphRows{0xFF, "NoBreakSpace", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"}),
+    CaseName());
 
 TEST(Glyphs8x16, EveryEntryIsARowByte) {
   for (int i = 0; i < 256 * 16; ++i) {
@@ -115,8 +108,7 @@ TEST_P(LookAlike8x16, SharesTheLatinGlyph) {
   EXPECT_EQ(Hex(Glyph(GetParam().cyrillic)), Hex(Glyph(GetParam().latin)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, LookAlike8x16, testing::ValuesIn(LookAlikes),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pairs, LookAlike8x16, testing::ValuesIn(LookAlikes), CaseName());
 
 TEST(Glyphs8x16, AKaTeHaveShapesOfTheirOwn) {
   EXPECT_NE(Glyph(0x80), Glyph('A'));
@@ -163,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Letters, Accented8x16,
                                          Accented{0xA9, 0xA8, 5, 11, 3, 0x1C, 0x1C, "shorti"},
                                          Accented{0xF6, 0x93, 2, 11, 0, 0x22, 0x1C, "ShortU"},
                                          Accented{0xF7, 0xE3, 5, 14, 3, 0x22, 0x1C, "shortu"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Where a group of glyphs may have ink, and the rows each of them must reach.
 struct GridRule {
@@ -218,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Descenders", {'g', 'p', 'q', 'y', 0xE0, 0xE3, 0xE4, 0xF7}, Rows(3, 14), Rows(14, 14)},
         GridRule{"FeetOfLowerCase", {0xA4, 0xE6, 0xE9}, Rows(5, 13), Rows(5, 5) | Rows(12, 13)},
         GridRule{"DotsOfIAndJ", Codes("ij"), Rows(2, 14), Rows(2, 3)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(Glyphs8x16, DotsOfIAndJStandOnRowsTwoAndThree) {
   for (int code : {'i', 'j'}) {
@@ -239,14 +231,7 @@ TEST(Glyphs8x16, RowFifteenIsBlankExceptInFullCellGlyphs) {
 }
 
 TEST(Glyphs8x16, LettersAndDigitsLeaveColumnSevenClear) {
-  for (int code = 0; code < 256; ++code) {
-    if (!IsLetterOrDigit(code)) continue;
-    const unsigned column7 = ColumnMask(Glyph(code), 7);
-    if (IsWideLetter(code))
-      EXPECT_NE(column7, 0u) << "wide letter 0x" << std::hex << code << " reaches column 7";
-    else
-      EXPECT_EQ(column7, 0u) << "code 0x" << std::hex << code;
-  }
+  ExpectColumnSevenClearButInWideLetters(Glyph);
 }
 
 TEST(Glyphs8x16, UpperAndLowerHalfBlocksCoverEachRowOnce) {
@@ -278,16 +263,9 @@ class BoxJoin8x16 : public testing::TestWithParam<BoxGlyph> {};
 // Each edge shows exactly the strokes that leave the cell there, in the positions every other
 // box glyph uses, so any two glyphs whose strokes meet join without a gap or a step.
 TEST_P(BoxJoin8x16, StrokesMeetTheNeighboursAtTheEdges) {
-  const BoxGlyph& b = GetParam();
-  const std::vector<int> g = Glyph(b.code);
-  EXPECT_EQ(g[0], VerticalEdge(b.up)) << "top edge";
-  EXPECT_EQ(g[15], VerticalEdge(b.down)) << "bottom edge";
-  EXPECT_EQ(ColumnMask(g, 0), HorizontalEdge(b.left)) << "left edge";
-  EXPECT_EQ(ColumnMask(g, 7), HorizontalEdge(b.right)) << "right edge";
-  EXPECT_TRUE(EveryStrokeReachesAnEdge(g)) << Hex(g);
+  ExpectStrokesMeetTheEdges(GetParam(), Glyph(GetParam().code));
 }
 
-INSTANTIATE_TEST_SUITE_P(Glyphs, BoxJoin8x16, testing::ValuesIn(BoxGlyphs),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Glyphs, BoxJoin8x16, testing::ValuesIn(BoxGlyphs), CaseName());
 
 }  // namespace

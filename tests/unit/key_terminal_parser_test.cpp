@@ -8,6 +8,7 @@
 
 #include "platform/terminal_keys.h"
 #include "screen/translate_key.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParserCase{"CsiCutShort", "\x1b[1;5", {kEsc}}, ParserCase{"Ss3CutShort", "\x1bO5", {kEsc}},
         ParserCase{"LinuxConsoleCutShort", "\x1b[[", {kEsc}},
         ParserCase{"TwoKeys", "\x1b[Aa", {kUp, {'a', 30, 'A', 0}}}),
-    [](const testing::TestParamInfo<ParserCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(TerminalKeyParser, WaitsForTheRestOfASequenceUntilNoMoreBytesWillCome) {
   const std::string prefixes[] = {"\x1b",   "\x1b[",    "\x1b[1;5",  "\x1bO",

@@ -3,6 +3,7 @@
 
 #include "platform/virtual_keys.h"
 #include "screen/translate_key.h"
+#include "support/case_name.h"
 #include "support/fake_console.h"
 
 namespace {
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"CapsLock", 0, 58, VirtualKeyCapsLock, 0, NoKeyCode},
         TranslateCase{"NumLock", 0, 69, VirtualKeyNumLock, 0, NoKeyCode},
         TranslateCase{"ScrollLock", 0, 70, VirtualKeyScrollLock, 0, NoKeyCode}),
-    [](const testing::TestParamInfo<TranslateCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct TableRow {
   int scanCode;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "glyphs/code_page_866.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                              kNone, 2, false},
                     Utf8Case{"CutShort", "\xe2\x82", kNone, 2, true},
                     Utf8Case{"LeadAlone", "\xd0", kNone, 1, true}),
-    [](const testing::TestParamInfo<Utf8Case>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(Cp866Text, StoresSourceTextAsCodePage866) {
   constexpr Cp866Text text = u8"Ёж ☺";

@@ -9,6 +9,7 @@
 #include "demo/demonstration.h"
 #include "screen/screen_layer.h"
 #include "support/byte_rules.h"
+#include "support/case_name.h"
 #include "support/recording_screen.h"
 
 namespace {
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"OrdinaryControlBytesFillCells", 0,
                                std::string("\0\x0b\x0c\x7f\xff", 5), 5, 0,
                                std::string("\0\x0b\x0c\x7f\xff", 5) + "..........."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(Runs, LastColumnWrapsAtOnceSoANewlineLeavesAnEmptyRow) {
   RecordingScreen screen(4, 5);
