@@ -180,6 +180,18 @@ async function checkEnd(page) {
   expect(s.failure === null, `the program failed: ${s.failure}`);
 }
 
+// A check of one run on a fresh page: `body(page)` drives it, and the run must then have ended as
+// it should, with nothing reported on the page's console.
+async function checkRun(name, body) {
+  await check(name, async () => {
+    const page = await openPage();
+    await body(page);
+    await checkEnd(page);
+    expectNoProblems(page);
+    await page.close();
+  });
+}
+
 const cdpOf = async (page) => page.target().createCDPSession();
 
 // The main thread's busy time over a span, as a share of one core.
@@ -196,8 +208,7 @@ async function busyShare(page, seconds) {
 }
 
 const restShares = {};
-await check('four screens, each as the desktop shows it, and the end', async () => {
-  const page = await openPage();
+await checkRun('four screens, each as the desktop shows it, and the end', async (page) => {
   await runScreens(page, async (p, i) => {
     // Each chart rings its code 7 once: a flash before the page may sound (no key pressed yet),
     // a tone after.
@@ -207,9 +218,6 @@ await check('four screens, each as the desktop shows it, and the end', async () 
     if (i === 0) restShares.console = await busyShare(p, REST_SECONDS);
     if (i === 1) restShares['640x350 screen'] = await busyShare(p, REST_SECONDS);
   });
-  await checkEnd(page);
-  expectNoProblems(page);
-  await page.close();
 });
 
 await check('a waiting page costs next to no processor time', async () => {
@@ -225,8 +233,7 @@ await check('a waiting page costs next to no processor time', async () => {
   }
 });
 
-await check('keys that type nothing, Alt+key and F10 end no wait; Alt+Enter and the button toggle full screen', async () => {
-  const page = await openPage();
+await checkRun('keys that type nothing, Alt+key and F10 end no wait; Alt+Enter and the button toggle full screen', async (page) => {
   await runScreens(page, async (p, i) => {
     if (i !== 1 && i !== 2) return;
     const windows = (await state(p)).windowsOpened;
@@ -255,21 +262,13 @@ await check('keys that type nothing, Alt+key and F10 end no wait; Alt+Enter and 
     expect(!s.ended && s.windowsOpened === windows, 'a key that types nothing ended the wait');
     await checkPicture(p, i + 1);
   });
-  await checkEnd(page);
-  expectNoProblems(page);
-  await page.close();
 });
 
-await check('the arrows, the function keys, digits and Tab end the waits as well', async () => {
-  const page = await openPage();
+await checkRun('the arrows, the function keys, digits and Tab end the waits as well', async (page) => {
   await runScreens(page, null, ['ArrowDown', 'F1', '7', 'Tab']);
-  await checkEnd(page);
-  expectNoProblems(page);
-  await page.close();
 });
 
-await check('a frozen and hidden tab carries on where it was', async () => {
-  const page = await openPage();
+await checkRun('a frozen and hidden tab carries on where it was', async (page) => {
   await runScreens(page, async (p, i) => {
     if (i !== 2) return;
     const cdp = await cdpOf(p);
@@ -283,13 +282,9 @@ await check('a frozen and hidden tab carries on where it was', async () => {
     await p.bringToFront();
     await checkPicture(p, 3);
   });
-  await checkEnd(page);
-  expectNoProblems(page);
-  await page.close();
 });
 
-await check('keys pressed while the screens are drawn run them through to the end', async () => {
-  const page = await openPage();
+await checkRun('keys pressed while the screens are drawn run them through to the end', async (page) => {
   await waitForRest(page, 0, 'screen 1');
   // Each key comes as soon as the one before has been taken, while the next screen is drawn; a
   // key the console took stays the console's, as in the terminal, so none is sent before that.
@@ -299,13 +294,9 @@ await check('keys pressed while the screens are drawn run them through to the en
     taken = await pressKey(page, key);
   }
   await waitFor(page, 'the end', () => GlifozaPage.state.ended);
-  await checkEnd(page);
-  expectNoProblems(page);
-  await page.close();
 });
 
-await check('a key held down runs through the remaining screens', async () => {
-  const page = await openPage();
+await checkRun('a key held down runs through the remaining screens', async (page) => {
   await waitForRest(page, 0, 'screen 1');
   // The key's repeats come one after another, each once the one before has been taken.
   for (let repeats = 0; !(await state(page)).ended; repeats++) {
@@ -316,13 +307,9 @@ await check('a key held down runs through the remaining screens', async () => {
                   GlifozaPage.state.keysTaken > n, taken);
   }
   await page.keyboard.up('z');
-  await checkEnd(page);
-  expectNoProblems(page);
-  await page.close();
 });
 
-await check('a reload in the middle starts the run again from its first screen', async () => {
-  const page = await openPage();
+await checkRun('a reload in the middle starts the run again from its first screen', async (page) => {
   let taken = 0;
   for (let i = 0; i < 2; i++) {
     await waitForRest(page, taken, `screen ${i + 1}`);
@@ -330,9 +317,6 @@ await check('a reload in the middle starts the run again from its first screen',
   }
   await page.reload();  // while the 640x480 screen is being drawn
   await runScreens(page);
-  await checkEnd(page);
-  expectNoProblems(page);
-  await page.close();
 });
 
 await close();
