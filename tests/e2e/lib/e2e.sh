@@ -65,7 +65,8 @@
 #   absent_display             a display name that nothing listens on
 #
 # The program with a display
-#   start_xvfb / stop_xvfb     a private X server (1280x1024); exports DISPLAY, sets XVFB_PID
+#   start_xvfb / stop_xvfb     a private X server (1280x1024) on a display number no test has
+#                              used lately; exports DISPLAY, sets XVFB_PID
 #   start_wm / stop_wm         openbox without key or mouse bindings (focus and full screen)
 #   start_program [VAR=value]...  the program outside a terminal: standard input a pipe this
 #                              shell holds (console_key writes one key into it), standard output
@@ -315,16 +316,41 @@ absent_display() {
 
 # --- The program with a display
 
+# Display numbers go round 100-1099 by a counter that every test on the machine shares: the
+# number of a server that has just died (tests kill theirs on purpose) is not taken by another
+# test's server while a program may still try to reach the old one there.
+e2e_next_display() {
+  local counter=/tmp/glifoza-e2e-displays lock n
+  exec {lock}>>"$counter.lock"
+  flock "$lock"
+  n=$(cat "$counter" 2>/dev/null || echo 0)
+  echo $(((n + 1) % 1000)) >"$counter"
+  exec {lock}>&-
+  echo $((100 + n % 1000))
+}
+
+e2e_xvfb_settled() { [ -s "$WORK/display-number" ] || ! kill -0 "$XVFB_PID" 2>/dev/null; }
 start_xvfb() {
-  local numberFile=$WORK/display-number
-  : >"$numberFile"
-  # -noreset: the server must not reset (and refuse connections for a moment) whenever its last
-  # client goes, which is between the program's two windows.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numberFile" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  wait_until 30 test -s "$numberFile" || { echo "Xvfb did not start" >&2; return 1; }
-  DISPLAY=":$(head -n 1 "$numberFile")"
-  export DISPLAY
+  local n tries
+  for ((tries = 0; tries < 100; tries++)); do
+    n=$(e2e_next_display)
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    : >"$WORK/display-number"
+    # -noreset: the server must not reset (and refuse connections for a moment) whenever its last
+    # client goes, which is between the program's two windows. It writes its number once ready.
+    Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+      3>"$WORK/display-number" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    wait_until 30 e2e_xvfb_settled
+    if [ -s "$WORK/display-number" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+      DISPLAY=":$n"
+      export DISPLAY
+      return 0
+    fi
+    stop_xvfb  # the number was taken after all: the next one
+  done
+  echo "Xvfb did not start" >&2
+  return 1
 }
 
 stop_xvfb() {
