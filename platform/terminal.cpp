@@ -95,8 +95,32 @@ void OnHangUp(int signal) {
   raise(signal);
 }
 
+// Whether this process group has the terminal now. A job the shell has taken it back from (the
+// job continued in the background, or stopped only after the shell had printed its prompt) leaves
+// the modes to the shell: changing them would stop the process with SIGTTOU. A terminal that is
+// not the controlling one has no owner and stops nobody.
+bool OwnsTerminal(const Terminal* t) {
+  const pid_t owner = tcgetpgrp(t->modesTerminal);
+  return owner < 0 || owner == getpgrp();
+}
+
 void ApplyActive() {
-  if (Terminal* t = activeTerminal) ApplyInputModes(t);
+  Terminal* t = activeTerminal;
+  if (t && OwnsTerminal(t)) ApplyInputModes(t);
+}
+
+// Before a stop: the modes go back only while this job still has the terminal. SIGTTOU is held
+// meanwhile, so a shell that takes the terminal just then cannot stop the process inside the
+// handler, where the continue would find it and the stop that follows would keep it for ever.
+void GiveBackBeforeStop() {
+  Terminal* t = activeTerminal;
+  if (t == nullptr || !OwnsTerminal(t)) return;
+  sigset_t hold, before;
+  sigemptyset(&hold);
+  sigaddset(&hold, SIGTTOU);
+  pthread_sigmask(SIG_BLOCK, &hold, &before);
+  GiveBackInputModes(t);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void OnStop(int) {
@@ -108,7 +132,7 @@ void OnStop(int) {
     errno = savedErrno;
     return;
   }
-  GiveBackActive();
+  GiveBackBeforeStop();
   const unsigned continuesBefore = continues;
   SetDisposition(SIGTSTP, SIG_DFL, 0);
   raise(SIGTSTP);

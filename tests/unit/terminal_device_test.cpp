@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -288,6 +289,95 @@ TEST(TerminalExit, ExitFromALibraryGivesTheTerminalBackWithItsOutput) {
   EXPECT_NE(received.find("gathered"), std::string::npos);
   close(master);
   close(slave);
+}
+
+// The shell takes the terminal back before the program's stop handler runs (a loaded machine):
+// the handler leaves the shell's modes alone and stops with SIGTSTP, not inside a mode change
+// stopped by SIGTTOU, where the continue would be lost. Once the program has the terminal again
+// and goes on, its modes are back and a key ends its wait. The child is a session of its own with
+// the pseudo-terminal as its terminal: a shell and the program, each its own process group.
+bool Canonical(int fd) {
+  struct termios modes;
+  return tcgetattr(fd, &modes) == 0 && (modes.c_lflag & ICANON);
+}
+
+// Waits up to 5 s until the terminal's canonical mode is as asked.
+bool WaitCanonical(int fd, bool canonical) {
+  for (int i = 0; i < 500; ++i) {
+    if (Canonical(fd) == canonical) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// The shell's side; returns the child's exit status: 0 when all went as it should.
+int StopWhileTheShellHasTheTerminal(int master, int slave) {
+  if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) return 10;
+  signal(SIGTTOU, SIG_IGN);  // the shell may set the terminal's owner from the background
+  int ready[2];
+  if (pipe(ready) != 0) return 11;
+  const pid_t program = fork();
+  if (program == 0) {
+    setpgid(0, 0);
+    char go;
+    if (read(ready[0], &go, 1) != 1) _exit(20);
+    signal(SIGTTOU, SIG_DFL);
+    Terminal terminal(slave, slave);
+    ConsoleDevice* d = &terminal.device;
+    d->open(d);
+    for (;;) {
+      ConsoleKeyEvent event{};
+      const int got = d->readKeyEvent(d, &event);
+      if (got != 0) _exit(got == 1 ? 0 : 21);
+      d->waitForInput(d, 1000);
+    }
+  }
+  setpgid(program, program);
+  int status = 0;
+  const auto fail = [&](int code) {
+    kill(program, SIGKILL);
+    waitpid(program, &status, 0);
+    return code;
+  };
+  if (tcsetpgrp(slave, program) != 0) return fail(12);
+  if (write(ready[1], "g", 1) != 1) return fail(13);
+  if (!WaitCanonical(slave, false)) return fail(14);  // the program has its modes
+  // The shell takes the terminal and its own modes, then the stop reaches the program.
+  if (tcsetpgrp(slave, getpgrp()) != 0) return fail(15);
+  struct termios shellModes;
+  tcgetattr(slave, &shellModes);
+  shellModes.c_lflag |= ICANON | ECHO;
+  tcsetattr(slave, TCSANOW, &shellModes);
+  kill(-program, SIGTSTP);
+  if (waitpid(program, &status, WUNTRACED) != program || !WIFSTOPPED(status)) return fail(16);
+  if (WSTOPSIG(status) != SIGTSTP) return fail(17);  // stopped inside the handler
+  if (!Canonical(slave)) return fail(18);            // the shell's modes were changed
+  // fg: the terminal goes to the program, then the continue.
+  if (tcsetpgrp(slave, program) != 0) return fail(19);
+  kill(-program, SIGCONT);
+  if (!WaitCanonical(slave, false)) return fail(30);
+  if (write(master, "k", 1) != 1) return fail(31);
+  if (waitpid(program, &status, WUNTRACED) != program) return fail(32);
+  if (!WIFEXITED(status)) return fail(33);
+  return WEXITSTATUS(status) == 0 ? 0 : 34;
+}
+
+TEST(TerminalStop, AStopAfterTheShellTookTheTerminalLeavesItsModesAndGoesOnAtTheContinue) {
+  struct winsize size {};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  const pid_t child = fork();
+  if (child == 0) std::_Exit(StopWhileTheShellHasTheTerminal(master, slave));
+  close(slave);
+  int status = 0;
+  waitpid(child, &status, 0);  // the program writes only the cursor query: no draining needed
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "10-19: set-up or the stop, 16/17: not stopped by the stop itself, 18: the shell's modes "
+         "changed, 30-34: no modes or no key after the continue";
+  close(master);
 }
 
 struct ReportCase {
