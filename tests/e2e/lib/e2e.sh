@@ -35,6 +35,14 @@
 #                              a fresh 80x25 pane whose own process is the command WORD... (the
 #                              program run otherwise than by term_start, or a shell); sets run,
 #                              $run/out as above, and PROGRAM_PID to the pane's process
+#   term_start_in_shell NAME   a fresh 80x25 pane with an interactive job-control shell (prompt
+#                              "shell> ") that runs the program as its job, alone, as a person
+#                              types its name; `stty -g` before it in $run/before; sets
+#                              PROGRAM_PID. term_shell_command TEXT types TEXT once the shell's
+#                              next prompt shows; term_shell_end, once the program has ended,
+#                              has the shell write $run/status and $run/after
+#   term_settings              `stty -g` of the pane's terminal; term_settings_are SETTINGS
+#   program_stopped            the program's process is stopped (state T)
 #   term_press KEY...          tmux key names (a, Enter, F10, C-c, ...) into the pane
 #   term_type TEXT             TEXT typed literally;  term_hex XX...  raw bytes in hex
 #   term_screen                the screen the terminal shows now: 0 nothing yet, 1 the chart,
@@ -192,6 +200,29 @@ term_start_command() {
   PROGRAM_PID=$(tm display-message -p '#{pane_pid}')
   : >"$run/go"
 }
+
+e2e_shell_prompts() { term_received | grep -o 'shell> ' | wc -l; }
+e2e_shell_prompts_at_least() { [ "$(e2e_shell_prompts)" -ge "$1" ]; }
+term_shell_command() {
+  e2e_prompts_used=$((e2e_prompts_used + 1))
+  wait_until 30 e2e_shell_prompts_at_least "$e2e_prompts_used" || fail "no shell prompt"
+  term_type "$1"
+  term_press Enter
+}
+e2e_shell_child() { PROGRAM_PID=$(ps -o pid= --ppid "$e2e_shell" | tr -d ' ') && [ -n "$PROGRAM_PID" ]; }
+term_start_in_shell() {
+  term_start_command "$1" env PS1='shell> ' bash --norc --noprofile --noediting -i
+  e2e_shell=$PROGRAM_PID
+  e2e_prompts_used=0
+  term_shell_command "stty -g >'$run/before'"
+  term_shell_command "$(printf %q "$bin")"
+  wait_until 30 e2e_shell_child || fail "the program did not start"
+}
+term_shell_end() { term_shell_command "echo \$? >'$run/status'; stty -g >'$run/after'"; }
+
+term_settings() { stty -g <"$(term_tty)"; }
+term_settings_are() { [ "$(term_settings)" = "$1" ]; }
+program_stopped() { [ "$(awk '/^State:/ {print $2}' "/proc/$PROGRAM_PID/status" 2>/dev/null)" = T ]; }
 
 term_press() { tm send-keys "$@"; }
 term_type() { tm send-keys -l "$1"; }
