@@ -41,6 +41,7 @@ struct SdlWindow {
   int scale, left, top;          // where the picture lies on the surface
   int wakeFd;                    // an eventfd that Wake counts up
   int displayFd;                 // the X connection, -1 without one
+  Display* display;              // the same connection, for a look at what it has queued
   Uint32 lastEventTicks;
 };
 
@@ -55,6 +56,7 @@ struct SdlWindow {
 struct Xlib {
   void* library;
   int (*connectionNumber)(Display*);
+  int (*eventsQueued)(Display*, int);
 };
 Xlib xlib{};
 
@@ -97,6 +99,8 @@ void InstallXlibHandlers() {
   if (!xlib.library) return;
   xlib.connectionNumber =
       reinterpret_cast<int (*)(Display*)>(dlsym(xlib.library, "XConnectionNumber"));
+  xlib.eventsQueued =
+      reinterpret_cast<int (*)(Display*, int)>(dlsym(xlib.library, "XEventsQueued"));
   if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib.library, "XSetErrorHandler")))
     set(OnProtocolError);
   if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib.library, "XSetIOErrorHandler")))
@@ -105,11 +109,12 @@ void InstallXlibHandlers() {
 
 // The window's connection also gets an exit handler (Xlib 1.7 and later), for an error that
 // reaches it off the window's thread. Returns the connection's descriptor, -1 without X.
-int WatchDisplay(SDL_Window* window) {
+int WatchDisplay(SDL_Window* window, Display** display) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!xlib.library || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
     return -1;
+  *display = info.info.x11.display;
   if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib.library, "XSetIOErrorHandler")))
     set(OnIoError);  // in case SDL put its own in place
   if (auto set =
@@ -211,7 +216,7 @@ void* Open(const WindowRequest* r) {
     Close(w);
     return nullptr;
   }
-  w->displayFd = WatchDisplay(w->window);
+  w->displayFd = WatchDisplay(w->window, &w->display);
   SDL_RaiseWindow(w->window);
   return w;
 }
@@ -397,11 +402,22 @@ bool HandleEvents(void* handle) {
   return showAll;
 }
 
+// Events that a call since the last look took off the connection (a present waits for the
+// server and reads what came meanwhile) lie in Xlib's or SDL's queue, and the connection does
+// not show them as readable any more.
+bool EventsQueued(const SdlWindow* w) {
+  if (w->display && xlib.eventsQueued && !DisplayLost() &&
+      xlib.eventsQueued(w->display, QueuedAlready) > 0)
+    return true;
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+}
+
 // Blocks until the server sends something or Wake is called. SDL defers some of its work (a
 // focus change, for one) to a later look at its events: for a while after an event the wait
 // is bounded, and then it is not.
 void WaitEvents(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
+  if (EventsQueued(w)) return;
   pollfd fds[2] = {{w->wakeFd, POLLIN, 0}, {w->displayFd, POLLIN, 0}};
   const int count = w->displayFd >= 0 && !DisplayLost() ? 2 : 1;
   const bool recent = SDL_GetTicks() - w->lastEventTicks < 1000;
