@@ -365,7 +365,9 @@ start_xvfb() {
   local n tries
   for ((tries = 0; tries < 100; tries++)); do
     n=$(e2e_next_display)
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    # A live server holds its lock. The socket of a killed one stays behind, for every number in
+    # turn; a new server takes its place, so it is no reason to pass the number by.
+    [ -e "/tmp/.X$n-lock" ] && continue
     : >"$WORK/display-number"
     # -noreset: the server must not reset (and refuse connections for a moment) whenever its last
     # client goes, which is between the program's two windows. It writes its number once ready.
