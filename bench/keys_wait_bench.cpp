@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -52,8 +54,18 @@ void UseServices() {
   ResetKeyWait();
 }
 
+// One line of the `make bench` summary, when it is kept.
+void AddToSummary(const char* figure, double sharePercent) {
+  const char* file = std::getenv("BENCH_SUMMARY");
+  if (file == nullptr) return;
+  if (std::FILE* summary = std::fopen(file, "a")) {
+    std::fprintf(summary, "%s: %.3f%% of a core (goal 1%%)\n", figure, sharePercent);
+    std::fclose(summary);
+  }
+}
+
 template <typename Wait>
-void MeasureWait(benchmark::State& state, Wait wait) {
+void MeasureWait(benchmark::State& state, const char* figure, Wait wait) {
   UseServices();
   double cpu = 0, wall = 0;
   for (auto _ : state) {
@@ -65,10 +77,11 @@ void MeasureWait(benchmark::State& state, Wait wait) {
   }
   state.counters["cpu_share_percent"] = 100.0 * cpu / wall;
   state.counters["cpu_ms"] = 1000.0 * cpu;
+  AddToSummary(figure, 100.0 * cpu / wall);
 }
 
 void BM_ConsoleWaitFiveSeconds(benchmark::State& state) {
-  MeasureWait(state, [] {
+  MeasureWait(state, "console key wait of 5 s in the screen layer, the process", [] {
     keyAt = Clock::now() + kWait;
     ConsoleWaitForKey();
   });
@@ -76,7 +89,7 @@ void BM_ConsoleWaitFiveSeconds(benchmark::State& state) {
 BENCHMARK(BM_ConsoleWaitFiveSeconds)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_GraphicsWaitFiveSeconds(benchmark::State& state) {
-  MeasureWait(state, [] {
+  MeasureWait(state, "graphics key wait of 5 s in the screen layer, the process", [] {
     std::thread window([] {
       std::this_thread::sleep_for(kWait);
       std::lock_guard<std::recursive_mutex> hold(ScreenLock);
