@@ -12,7 +12,7 @@ term_wait_screen 1 || fail "no chart"
 term_type "$flood"
 term_press_until_end q || fail "the terminal run did not end"
 [ "$(term_status)" = 0 ] || fail "terminal run: status $(term_status)"
-cmp -s "$run/before" "$run/after" || fail "terminal settings changed"
+expect_terminal_restored
 
 # In the window: a key for the console, then 2000 keys typed into the window as fast as
 # xdotool can, then single keys, each once the last one moved the run on, until the run ends.
