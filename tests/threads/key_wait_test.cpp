@@ -246,17 +246,23 @@ TEST(GraphicsWait, EndsOnTheWindowsFlagAndLeavesTheCodes) {
 
 void WakeNothing(void*) {}
 
+// The platform's window back end becomes one that can be woken (its window thread signals the
+// keys it stores, or its turns are served in the page's own wait).
+void UseWindowWithWake() {
+  static WindowBackend withWake{};
+  withWake.wake = WakeNothing;
+  static PlatformServices services;
+  services = Platform();
+  services.window = &withWake;
+  InstallPlatformServices(&services);
+}
+
 // A window with a thread of its own signals the keys it stores: the wait sleeps until then and
 // never polls.
 TEST(GraphicsWait, WithAWindowThreadSleepsUntilAKeyIsStored) {
   FakeConsole console;
   UseFakeConsole(&console);
-  static WindowBackend threaded{};
-  threaded.wake = WakeNothing;
-  static PlatformServices services;
-  services = Platform();
-  services.window = &threaded;
-  InstallPlatformServices(&services);
+  UseWindowWithWake();
   std::thread closeBox([] {
     // The store may come before or during the wait; either way the wait ends.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -300,12 +306,7 @@ TEST(PlatformSignalWait, TheConsoleWaitRestsInItUntilInputHasCome) {
 TEST(PlatformSignalWait, TheGraphicsWaitOfAWindowWithAWakeRestsInItUntilAKeyIsStored) {
   FakeConsole console;
   UseFakeConsole(&console);
-  static WindowBackend inTurns{};
-  inTurns.wake = WakeNothing;
-  static PlatformServices services;
-  services = Platform();
-  services.window = &inTurns;
-  InstallPlatformServices(&services);
+  UseWindowWithWake();
   HandedOverWait::calls = 0;
   HandedOverWait::onCall = [] { HandleCloseBoxForTest(); };  // the window's turn stores a key
   SetKeySignalWait(HandedOverWait::Wait);

@@ -23,6 +23,7 @@
 #include "screen/key_wait.h"
 #include "screen/screen_layer.h"
 #include "screen/translate_key.h"
+#include "support/pty_reading.h"
 
 namespace {
 
@@ -61,14 +62,7 @@ class TerminalWait : public testing::Test {
   }
   // A pseudo-terminal on both streams that has already answered the cursor query.
   void UsePty(bool realCloseHandler = false) {
-    struct winsize size {};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-    struct termios modes;
-    tcgetattr(slave, &modes);
-    cfmakeraw(&modes);
-    tcsetattr(slave, TCSANOW, &modes);
+    ASSERT_TRUE(OpenTestPty(&master, &slave, true));
     Type("\x1b[1;1R");
     Use(slave, slave, realCloseHandler);
     terminal->device.open(&terminal->device);

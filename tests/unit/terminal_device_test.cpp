@@ -24,6 +24,7 @@
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
 #include "screen/translate_key.h"
+#include "support/pty_reading.h"
 
 namespace {
 
@@ -72,14 +73,8 @@ class TerminalDevice : public testing::Test {
   // A pseudo-terminal on both streams that has already answered the cursor query with (row,
   // column), after the keys typed ahead in `before`.
   void UsePty(int row, int column, const std::string& before = "", const std::string& after = "") {
-    struct winsize size {};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-    struct termios modes;
-    tcgetattr(slave, &modes);
-    cfmakeraw(&modes);  // the answer must be readable before the program sets its own modes
-    tcsetattr(slave, TCSANOW, &modes);
+    // The answer must be readable before the program sets its own modes.
+    ASSERT_TRUE(OpenTestPty(&master, &slave, true));
     Send(master,
          before + "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "R" + after);
     Use(slave, slave);
@@ -256,11 +251,8 @@ TEST_F(TerminalDevice, EveryRedirectedInputByteIsAKeyANulToo) {
 // A library that calls exit() in the middle of the run: the terminal gets its settings back and
 // the gathered output.
 TEST(TerminalExit, ExitFromALibraryGivesTheTerminalBackWithItsOutput) {
-  struct winsize size {};
-  size.ws_col = 80;
-  size.ws_row = 25;
   int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  ASSERT_TRUE(OpenTestPty(&master, &slave, false));
   struct termios before;
   tcgetattr(slave, &before);
   const pid_t child = fork();
@@ -363,11 +355,8 @@ int StopWhileTheShellHasTheTerminal(int master, int slave) {
 }
 
 TEST(TerminalStop, AStopAfterTheShellTookTheTerminalLeavesItsModesAndGoesOnAtTheContinue) {
-  struct winsize size {};
-  size.ws_col = 80;
-  size.ws_row = 25;
   int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  ASSERT_TRUE(OpenTestPty(&master, &slave, false));
   const pid_t child = fork();
   if (child == 0) std::_Exit(StopWhileTheShellHasTheTerminal(master, slave));
   close(slave);

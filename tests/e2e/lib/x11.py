@@ -103,20 +103,27 @@ def grab(display, window, x, y, w, h):
     return data
 
 
+# Does `act`, then prints the milliseconds until the region differs from `before` (or "timeout"
+# after 5 s).
+def print_time_to_change(display, window, region, before, act, form):
+    start = time.perf_counter()
+    act()
+    while time.perf_counter() - start < 5:
+        now = grab(display, window, *region)
+        if now is not None and now != before:
+            print(f'{(time.perf_counter() - start) * 1000:{form}}')
+            return 0
+    print('timeout')
+    return 1
+
+
 def watch(window, region, command):
     display = open_display()
     before = grab(display, window, *region)
     if before is None:
         sys.exit('the region cannot be read')
-    start = time.perf_counter()
-    subprocess.run(command, check=True)
-    while time.perf_counter() - start < 5:
-        now = grab(display, window, *region)
-        if now is not None and now != before:
-            print(f'{(time.perf_counter() - start) * 1000:.1f}')
-            return 0
-    print('timeout')
-    return 1
+    return print_time_to_change(display, window, region, before,
+                                lambda: subprocess.run(command, check=True), '.1f')
 
 
 def baseline(window, region, command):
@@ -150,15 +157,7 @@ def watch_key(window, region, name):
     before = grab(display, window, *region)
     if before is None:
         sys.exit('the region cannot be read')
-    start = time.perf_counter()
-    press()
-    while time.perf_counter() - start < 5:
-        now = grab(display, window, *region)
-        if now is not None and now != before:
-            print(f'{(time.perf_counter() - start) * 1000:.2f}')
-            return 0
-    print('timeout')
-    return 1
+    return print_time_to_change(display, window, region, before, press, '.2f')
 
 
 def base_key(window, region, name):
