@@ -89,4 +89,5 @@ SDL_ON_DEMAND(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
 SDL_ON_DEMAND(SDL_bool, SDL_HasEvents, (Uint32 minType, Uint32 maxType), (minType, maxType),
               SDL_FALSE)
 SDL_ON_DEMAND(SDL_Keymod, SDL_GetModState, (), (), KMOD_NONE)
+SDL_ON_DEMAND(const Uint8*, SDL_GetKeyboardState, (int* numkeys), (numkeys), nullptr)
 SDL_ON_DEMAND(Uint32, SDL_GetGlobalMouseState, (int* x, int* y), (x, y), 0)

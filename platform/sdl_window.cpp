@@ -161,12 +161,39 @@ void QuitVideo() {
   SDL_TLSCleanup();
 }
 
+bool HandleEvents(void* handle);
+
+bool AnyKeyDown() {
+  int count = 0;
+  const Uint8* down = SDL_GetKeyboardState(&count);
+  return down != nullptr && std::find(down, down + count, Uint8{1}) != down + count;
+}
+
+// The key that ended the window's last wait is usually still down when the window goes. A
+// sender that chooses its way by the focus (XTEST while the window has it, XSendEvent to the
+// window otherwise, as xdotool does) would send the release to a window that is gone: the X
+// server keeps the key down and repeats it into the next window, which then ends its waits by
+// itself. So the window stays a moment for its keys to come up; keys pressed meanwhile are kept.
+constexpr Uint32 kKeysUpWaitMs = 200;
+
+void AwaitKeysUp(SdlWindow* w) {
+  const Uint32 start = SDL_GetTicks();
+  for (;;) {
+    HandleEvents(w);
+    const Uint32 spent = SDL_GetTicks() - start;
+    if (DisplayLost() || !AnyKeyDown() || spent >= kKeysUpWaitMs) return;
+    pollfd display = {w->displayFd, POLLIN, 0};
+    poll(&display, 1, static_cast<int>(std::min<Uint32>(kKeysUpWaitMs - spent, 10)));
+  }
+}
+
 void Close(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
   if (w->wakeFd >= 0) close(w->wakeFd);
   // After the display went, SDL's own clean-up would talk to the dead server: what is left of
   // the window stays as it is.
   if (!DisplayLost()) {
+    if (w->window && w->displayFd >= 0) AwaitKeysUp(w);
     if (w->window) SDL_DestroyWindow(w->window);
     QuitVideo();
   }

@@ -4,6 +4,12 @@
   x11.py close WINDOW
       Sends the window the close request a window manager sends for its close box: a
       WM_PROTOCOLS client message carrying WM_DELETE_WINDOW. The window is not destroyed.
+  x11.py sendkey WINDOW KEY
+      A press and a release of the key (a keysym name) sent to the window as synthetic events
+      (XSendEvent), as on-screen keyboards and remote-control tools send keys, whichever window
+      has the focus.
+  x11.py keysdown
+      Prints the keycodes the X server holds down now (nothing when every key is up).
   x11.py watch WINDOW X Y W H COMMAND...
       Grabs the region, runs COMMAND, then grabs the region in a tight loop until it differs
       from the first grab; prints the milliseconds from just before COMMAND to the change.
@@ -35,8 +41,16 @@ class ClientMessage(ctypes.Structure):
                 ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
 
 
+class KeyEvent(ctypes.Structure):
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                ('display', ctypes.c_void_p), ('window', Window), ('root', Window),
+                ('subwindow', Window), ('time', ctypes.c_ulong), ('x', ctypes.c_int),
+                ('y', ctypes.c_int), ('x_root', ctypes.c_int), ('y_root', ctypes.c_int),
+                ('state', ctypes.c_uint), ('keycode', ctypes.c_uint), ('same_screen', ctypes.c_int)]
+
+
 class Event(ctypes.Union):
-    _fields_ = [('client', ClientMessage), ('pad', ctypes.c_long * 24)]
+    _fields_ = [('client', ClientMessage), ('key', KeyEvent), ('pad', ctypes.c_long * 24)]
 
 
 class Image(ctypes.Structure):
@@ -62,7 +76,19 @@ xlib.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, 
                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
 xlib.XDestroyImage.argtypes = [ctypes.POINTER(Image)]
 
+xlib.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char * 32]
+xlib.XDefaultRootWindow.restype = Window
+xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+xlib.XStringToKeysym.restype = ctypes.c_ulong
+xlib.XStringToKeysym.argtypes = [ctypes.c_char_p]
+xlib.XKeysymToKeycode.restype = ctypes.c_ubyte
+xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+
 ZPixmap = 2
+KeyPressType = 2
+KeyReleaseType = 3
+KeyPressMask = 1
+KeyReleaseMask = 2
 AllPlanes = ctypes.c_ulong(-1).value
 ClientMessageType = 33
 NoEventMask = 0
@@ -92,6 +118,34 @@ def close(window):
     if not xlib.XSendEvent(display, window, False, NoEventMask, ctypes.byref(event)):
         sys.exit('the close request could not be sent')
     xlib.XSync(display, False)
+
+
+def send_key(window, name):
+    display = open_display()
+    keycode = xlib.XKeysymToKeycode(display, xlib.XStringToKeysym(name.encode()))
+    if not keycode:
+        sys.exit(f'no key for {name}')
+    for kind, mask in ((KeyPressType, KeyPressMask), (KeyReleaseType, KeyReleaseMask)):
+        event = Event()
+        event.key.type = kind
+        event.key.window = window
+        event.key.root = xlib.XDefaultRootWindow(display)
+        event.key.time = 0  # CurrentTime
+        event.key.x = event.key.y = event.key.x_root = event.key.y_root = 1
+        event.key.keycode = keycode
+        event.key.same_screen = True
+        if not xlib.XSendEvent(display, window, True, mask, ctypes.byref(event)):
+            sys.exit('the key could not be sent')
+    xlib.XSync(display, False)
+
+
+def keys_down():
+    display = open_display()
+    keys = (ctypes.c_char * 32)()
+    xlib.XQueryKeymap(display, keys)
+    down = [i * 8 + bit for i in range(32) for bit in range(8) if keys.raw[i] >> bit & 1]
+    if down:
+        print(' '.join(str(code) for code in down))
 
 
 def grab(display, window, x, y, w, h):
@@ -137,10 +191,6 @@ def baseline(window, region, command):
 
 def fake_key(display, name):
     xtst = ctypes.CDLL(ctypes.util.find_library('Xtst') or 'libXtst.so.6')
-    xlib.XStringToKeysym.restype = ctypes.c_ulong
-    xlib.XStringToKeysym.argtypes = [ctypes.c_char_p]
-    xlib.XKeysymToKeycode.restype = ctypes.c_ubyte
-    xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
     keycode = xlib.XKeysymToKeycode(display, xlib.XStringToKeysym(name.encode()))
 
@@ -174,6 +224,12 @@ def base_key(window, region, name):
 def main(argv):
     if len(argv) == 2 and argv[0] == 'close':
         close(int(argv[1], 0))
+        return 0
+    if argv == ['keysdown']:
+        keys_down()
+        return 0
+    if len(argv) == 3 and argv[0] == 'sendkey':
+        send_key(int(argv[1], 0), argv[2])
         return 0
     if len(argv) > 6 and argv[0] in ('watch', 'baseline'):
         window = int(argv[1], 0)
