@@ -46,10 +46,11 @@ constexpr bool AllInThreeBytes() {
 }
 static_assert(AllInThreeBytes(), "a key's text must fit Cp866Utf8Size");
 
-// Why the bytes at the front of the text, which DecodeUtf8 read as `c`, are no character (or
-// are U+0000); nullptr for a character. DecodeUtf8 gives U+FFFD for what is none, so the one
-// real U+FFFD (EF BF BD) is told apart by its lead byte and length.
-const char* Fault(const std::uint8_t* bytes, const Utf8Character& c) {
+}  // namespace
+
+// DecodeUtf8 gives U+FFFD for what is no character, so the one real U+FFFD (EF BF BD) is told
+// apart by its lead byte and length.
+const char* Utf8Fault(const std::uint8_t* bytes, const Utf8Character& c) {
   if (c.character == 0) return "a NUL";
   if (c.character != U'\uFFFD') return nullptr;
   const std::uint8_t lead = bytes[0];
@@ -67,8 +68,6 @@ const char* Fault(const std::uint8_t* bytes, const Utf8Character& c) {
   }
   return "a character broken off by a byte that cannot continue it";
 }
-
-}  // namespace
 
 std::uint8_t Cp866CodeOfCharacter(char32_t c) {
   if (c < 0x80) return static_cast<std::uint8_t>(c);
@@ -90,7 +89,7 @@ Utf8Conversion Utf8ToCp866(std::string_view text, std::uint8_t* out) {
     }
     const int remaining = static_cast<int>(std::min<std::size_t>(size - i, 4));
     const Utf8Character c = DecodeUtf8(bytes + i, remaining);
-    if (const char* fault = Fault(bytes + i, c)) return {false, 0, i, fault};
+    if (const char* fault = Utf8Fault(bytes + i, c)) return {false, 0, i, fault};
     out[n++] = Cp866CodeOfCharacter(c.character);
     i += static_cast<std::size_t>(c.length);
   }

@@ -16,8 +16,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "glyphs/code_page_866.h"
+
 // The code shown for a character outside code page 866: the small square.
 inline constexpr std::uint8_t ReplacementCode = 254;
+
+// Why the bytes at the front of some text, which DecodeUtf8 read as c, are no character of text
+// ("an overlong form", "a surrogate", "a NUL", ...); nullptr when they are one.
+const char* Utf8Fault(const std::uint8_t* bytes, const Utf8Character& c);
 
 // The code a character of UTF-8 text becomes (see the rules above); ReplacementCode for one the
 // code page lacks. U+0000 gives 0, although text never holds it.

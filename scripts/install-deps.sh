@@ -52,7 +52,8 @@ test_packages=(
   openbox             # end-to-end tests: a window manager for full screen and focus
   xterm               # end-to-end tests: a real X terminal
   x11-xserver-utils   # font and package tests: xset adds a font folder to the X server
-  kbd                 # font tests: the console font read back
+  kbd                 # font tests: the console font read back, psfgettable
+  console-setup-linux # font tests: console fonts to load (Debian's kbd ships none)
   fontconfig          # font and package tests: fc-query, fc-list, fc-match
   python3-freetype    # font tests: the fonts read back with FreeType
   lintian             # the Debian package checked
