@@ -25,16 +25,18 @@ void OccupyClosedStandardStreams() {
   }
 }
 
-// The two arguments the program answers instead of running; any other argument is ignored.
+// The arguments the program answers instead of running; any other argument is ignored.
+constexpr const char* kUsage =
+    "usage: glifoza [-h | --help | --version]\n"
+    "Shows the Cyrillic glyph sets of code page 866: a chart in the terminal, then in a "
+    "window.\n";
 struct InformationRequest {
   const char* argument;
   const char* answer;
 };
 constexpr InformationRequest InformationRequests[] = {
-    {"--help",
-     "usage: glifoza [--help | --version]\n"
-     "Shows the Cyrillic glyph sets of code page 866: a chart in the terminal, then in a "
-     "window.\n"},
+    {"--help", kUsage},
+    {"-h", kUsage},
     {"--version", "glifoza " GLIFOZA_VERSION "\n"},
 };
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# --help and --version answer on standard output and end with status 0 before any screen is
+# -h, --help and --version answer on standard output and end with status 0 before any screen is
 # shown; a failed write of the answer is status 1; any other argument changes nothing.
 set -uo pipefail
 bin=$(realpath "$1")
@@ -9,7 +9,8 @@ dir=$WORK
 
 # argument list | what the first line of the answer must match
 cases=(
-  "--help|^usage: glifoza \[--help \| --version\]$"
+  "--help|^usage: glifoza \[-h \| --help \| --version\]$"
+  "-h|^usage: glifoza \[-h \| --help \| --version\]$"
   "--version|^glifoza [0-9]+\.[0-9]+\.[0-9]+$"
   "ignored --version --help|^glifoza [0-9]"
   "--help --version|^usage: glifoza"
@@ -29,7 +30,7 @@ run_without_display "$bin" --version >/dev/full 2>"$dir/err"; rc=$?
 [ "$rc" = 1 ] || fail "--version on a full disk: status $rc"
 grep -q . "$dir/err" || fail "--version on a full disk: no message"
 
-for other in -h --helpx -V version --; do
+for other in -help --helpx -V version --; do
   run_without_display "$bin" "$other" </dev/null >"$dir/out" 2>"$dir/err"; rc=$?
   [ "$rc" = 0 ] || fail "$other: status $rc"
   cmp -s "$here/expected/redirected-output.bin" "$dir/out" || fail "$other changed what the program shows"

@@ -46,7 +46,7 @@ version=$("$root/usr/bin/glifoza" --version) || fail "the packaged glifoza --ver
 man --warnings -l "$root/usr/share/man/man1/glifoza.1.gz" >"$WORK/man" 2>"$WORK/man.err" ||
   fail "the manual page does not render"
 [ ! -s "$WORK/man.err" ] || fail "the manual page: $(cat "$WORK/man.err")"
-grep -q 'glifoza \[--help | --version\]' "$WORK/man" || fail "the manual page has no synopsis"
+grep -q 'glifoza \[-h | --help | --version\]' "$WORK/man" || fail "the manual page has no synopsis"
 for package in glifoza fonts-glifoza; do
   head -n 1 "$root/usr/share/doc/$package/copyright" | grep -q '^Format: .*copyright-format/1.0/' ||
     fail "$package: the copyright file is not machine-readable"
