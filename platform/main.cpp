@@ -1,8 +1,10 @@
 // The program's entry on Linux: the platform's services go to the screen layer, then the
 // demonstration runs.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -14,15 +16,19 @@ namespace {
 
 // A standard stream that was closed before the start is given /dev/null, so that no file the
 // program or a library opens later takes its number (and is then read as keys or written as text).
-void OccupyClosedStandardStreams() {
+// Returns whether standard output was one of them.
+bool OccupyClosedStandardStreams() {
+  bool outputClosed = false;
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1) continue;
+    if (fd == STDOUT_FILENO) outputClosed = true;
     const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (null >= 0 && null != fd) {
       dup2(null, fd);
       close(null);
     }
   }
+  return outputClosed;
 }
 
 // The arguments the program answers instead of running; any other argument is ignored.
@@ -42,12 +48,15 @@ constexpr InformationRequest InformationRequests[] = {
 
 // The exit status when an argument asks for help or the version (the first such one answers),
 // -1 when none does.
-int AnswerInformationRequest(int argc, char** argv) {
+int AnswerInformationRequest(int argc, char** argv, bool outputClosed) {
   for (int i = 1; i < argc; ++i)
     for (const InformationRequest& request : InformationRequests) {
       if (std::strcmp(argv[i], request.argument) != 0) continue;
-      // An answer that never reached its reader is a failure, not a success.
-      if (std::fputs(request.answer, stdout) < 0 || std::fflush(stdout) != 0) {
+      // An answer that never reached its reader is a failure, not a success: a closed output
+      // (now /dev/null) and a reader gone (a failed write, not the end by SIGPIPE) alike.
+      signal(SIGPIPE, SIG_IGN);
+      if (outputClosed) errno = EBADF;
+      if (outputClosed || std::fputs(request.answer, stdout) < 0 || std::fflush(stdout) != 0) {
         std::perror("glifoza: standard output");
         return 1;
       }
@@ -59,8 +68,9 @@ int AnswerInformationRequest(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  OccupyClosedStandardStreams();
-  if (const int status = AnswerInformationRequest(argc, argv); status >= 0) return status;
+  const bool outputClosed = OccupyClosedStandardStreams();
+  if (const int status = AnswerInformationRequest(argc, argv, outputClosed); status >= 0)
+    return status;
   InstallPlatformServices(LinuxPlatformServices());
   RunDemonstration(argc, argv);
 }

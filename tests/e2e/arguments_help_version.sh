@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # -h, --help and --version answer on standard output and end with status 0 before any screen is
-# shown; a failed write of the answer is status 1; any other argument changes nothing.
+# shown; an answer that cannot be written is status 1 with a message; any other argument
+# changes nothing.
 set -uo pipefail
 bin=$(realpath "$1")
 here=$(dirname "$0")
@@ -26,9 +27,25 @@ for case in "${cases[@]}"; do
   [ ! -s "$dir/err" ] || fail "${args[*]}: wrote on standard error: $(head -c 200 "$dir/err")"
 done
 
-run_without_display "$bin" --version >/dev/full 2>"$dir/err"; rc=$?
-[ "$rc" = 1 ] || fail "--version on a full disk: status $rc"
-grep -q . "$dir/err" || fail "--version on a full disk: no message"
+# An answer that reaches nobody is status 1 with a message: a full disk, a closed standard
+# output, a pipe whose reader has gone before the answer (no death by SIGPIPE).
+closed_reader='import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+status = subprocess.call(sys.argv[1:], stdout=w)
+sys.exit(128 - status if status < 0 else status)'
+for where in full closed pipe; do
+  for argument in --help --version; do
+    case $where in
+      full) run_without_display "$bin" "$argument" >/dev/full 2>"$dir/err" ;;
+      closed) run_without_display "$bin" "$argument" >&- 2>"$dir/err" ;;
+      pipe) run_without_display python3 -c "$closed_reader" "$bin" "$argument" 2>"$dir/err" ;;
+    esac
+    rc=$?
+    [ "$rc" = 1 ] || fail "$argument to a $where output: status $rc"
+    grep -q 'standard output' "$dir/err" || fail "$argument to a $where output: no message"
+  done
+done
 
 for other in -help --helpx -V version --; do
   run_without_display "$bin" "$other" </dev/null >"$dir/out" 2>"$dir/err"; rc=$?
