@@ -7,10 +7,14 @@
 // TABLE is set8x8, set8x14 or set8x16 (the system's own sets) or default8x8, default8x14 or
 // default8x16 (the graphics screen's built-in tables).
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -73,37 +77,72 @@ struct Image {
   }
 };
 
-// A cut-off PNG would only mislead, so a failed write removes it; only a regular file, never a
-// device or pipe that OUT.png may name.
-void RemoveCutOff(const char* path) {
-  std::error_code error;
-  if (std::filesystem::is_regular_file(path, error)) std::filesystem::remove(path, error);
+// The PNG goes under a temporary name beside OUT.png and is renamed into place once complete,
+// so a failed write (a full disk) leaves no cut-off picture and the old OUT.png as it was. A
+// device or pipe that OUT.png may name is written directly.
+struct Output {
+  std::string path, temporary;  // temporary is empty when writing directly
+  FILE* file = nullptr;
+};
+
+bool OpenOutput(Output& out, const char* path) {
+  out.path = path;
+  struct stat existing {};
+  if (stat(path, &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    out.file = std::fopen(path, "wb");
+  } else {
+    out.temporary = out.path + ".XXXXXX";
+    const int fd = mkstemp(out.temporary.data());
+    if (fd >= 0) {
+      const mode_t mask = umask(0);
+      umask(mask);
+      fchmod(fd, 0666 & ~mask);  // as a new file would be, not mkstemp's 0600
+      out.file = fdopen(fd, "wb");
+      if (!out.file) close(fd);
+    }
+  }
+  if (out.file) return true;
+  std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
+  if (!out.temporary.empty()) unlink(out.temporary.c_str());
+  return false;
+}
+
+void DiscardOutput(Output& out) {
+  std::fclose(out.file);
+  if (!out.temporary.empty()) unlink(out.temporary.c_str());
+}
+
+bool CommitOutput(Output& out) {
+  bool written = std::fflush(out.file) == 0;
+  if (written && !out.temporary.empty()) written = fsync(fileno(out.file)) == 0;
+  written = std::fclose(out.file) == 0 && written;
+  if (written && !out.temporary.empty())
+    written = rename(out.temporary.c_str(), out.path.c_str()) == 0;
+  if (written) return true;
+  std::fprintf(stderr, "%s: %s\n", out.path.c_str(), std::strerror(errno));
+  if (!out.temporary.empty()) unlink(out.temporary.c_str());
+  return false;
 }
 
 // Writes the image as an 8-bit RGB PNG; false (with a message) when that fails.
 bool WritePng(const Image& image, const char* path) {
-  FILE* file = std::fopen(path, "wb");
-  if (!file) {
-    std::perror(path);
-    return false;
-  }
+  Output out;
+  if (!OpenOutput(out, path)) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, nullptr);
-    std::fclose(file);
-    RemoveCutOff(path);
+    DiscardOutput(out);
     std::fprintf(stderr, "%s: cannot start the PNG writer\n", path);
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {  // libpng reports its errors by jumping back here
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    RemoveCutOff(path);
+    DiscardOutput(out);
     std::fprintf(stderr, "%s: writing the PNG failed\n", path);
     return false;
   }
-  png_init_io(png, file);
+  png_init_io(png, out.file);
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -113,12 +152,7 @@ bool WritePng(const Image& image, const char* path) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) {
-    std::perror(path);
-    RemoveCutOff(path);
-    return false;
-  }
-  return true;
+  return CommitOutput(out);
 }
 
 // The cell labels are drawn with the system's own 8x8 glyphs, whatever table the sheet shows.
