@@ -1,10 +1,10 @@
-// Drawing on the graphics screen against plain memsets of the same bytes, measured in the same
-// run: full screens of text in each cell height, and one whole frame for the window (the text
-// drawn, then the 8-bit framebuffer converted into 32-bit ARGB pixels) against a memset of the
-// ARGB frame. libtcod's software renderer draws the same 80 x 30 console from the same glyph
-// table into the same kind of 32-bit frame. Each ratio is printed at the end and appended to the
-// file named by BENCH_SUMMARY. And, under an X server, the processor time of the window thread
-// while it shows a still picture.
+// Drawing on the graphics screen against plain memsets of the same bytes: full screens of text in
+// each cell height, each path on its own, and as ratios timed alternately with their memset in the
+// same repetitions (bench/alternated_ratio.h). libtcod's software renderer draws the same 80 x 30
+// console from the same glyph table into the same kind of 32-bit frame as glifoza's drawing plus
+// conversion. Under an X server (bench/window_frame.sh), the real window: its thread's processor
+// time per full frame, with 16 and with 256 colours, and print throughput with it open. The
+// figures of the chosen path go into the file named by BENCH_SUMMARY.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "alternated_ratio.h"
 #include "demo/demonstration.h"
 #include "platform/linux_platform.h"
 #include "screen/graphics_screen.h"
@@ -51,6 +52,13 @@ const WindowBackend kNoWindow = {OpenNothing,    CloseNothing,  PaletteNothing, 
                                  PresentNothing, EventsNothing, nullptr,        nullptr};
 
 PlatformServices services;
+void NoBeep(int, int) {}
+
+// The summary lines of this run, printed at the end.
+std::vector<std::string> summary;
+void Summary(const std::string& figure, const std::string& value, const std::string& goal) {
+  summary.push_back(figure + "\n" + value + "\n" + goal);
+}
 
 // The shapes of one benchmark screen: a mode, and the cells drawn on it.
 struct TextScreen {
@@ -76,19 +84,22 @@ std::vector<std::uint8_t> ScreenText(const TextScreen& shape) {
   return text;
 }
 
-void OpenBenchScreen(const WindowBackend* window, const TextScreen& shape) {
+bool OpenBenchScreen(const WindowBackend* window, const TextScreen& shape) {
   services = *LinuxPlatformServices();
   services.window = window;
+  services.beep = NoBeep;
   InstallPlatformServices(&services);
   SetScreenMode(shape.mode, 8, 0, 0, 0);
   FillGlyphs();
   GraphicsScreen* s = CurrentGraphicsScreen();
-  if (!s || s->glyphTable->cellHeight == shape.cellHeight) return;
+  if (!s) return false;
+  if (s->glyphTable->cellHeight == shape.cellHeight) return true;
   // Smaller cells on the same screen: the grid follows the table.
   std::lock_guard<std::recursive_mutex> hold(ScreenLock);
   s->glyphTable = &GraphicsGlyphTable(shape.cellHeight);
   s->textRows = shape.rows;
   textView.last = shape.rows;
+  return true;
 }
 
 // The benchmarks that take a pixel path run it as their argument, or skip it on this processor.
@@ -102,26 +113,39 @@ bool UsePathOf(benchmark::State& state) {
   return true;
 }
 
-// The machine is shared: each figure is the fastest of several repetitions.
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-void Repeated(benchmark::internal::Benchmark* b) {
-  b->Repetitions(5)->DisplayAggregatesOnly(true)->ComputeStatistics("min", Fastest);
-}
-
 void PathArguments(benchmark::internal::Benchmark* b) {
   for (PixelPath p : AllPixelPaths) b->Arg(static_cast<int>(p));
-  Repeated(b);
+}
+
+// A ratio benchmark does its own repetitions inside one iteration.
+void RatioArguments(benchmark::internal::Benchmark* b) {
+  PathArguments(b);
+  b->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+void SetRatioCounters(benchmark::State& state, const RatioFigure& f) {
+  state.counters["ratio"] = f.median;
+  state.counters["lowest"] = f.low;
+  state.counters["highest"] = f.high;
+}
+
+bool ChosenPath(benchmark::State& state) {
+  return static_cast<PixelPath>(state.range(0)) == DefaultPixelPath();
+}
+
+// ---- Text against memset -------------------------------------------------------------------
+
+void PrintScreenOfText(const std::vector<std::uint8_t>& text) {
+  PlaceCursor(1, 1);
+  PrintString(text.data(), static_cast<int>(text.size()), false);
+  benchmark::DoNotOptimize(PagePixels(CurrentGraphicsScreen(), 0)[0]);
 }
 
 void DrawScreenOfText(benchmark::State& state, const TextScreen& shape) {
   if (!UsePathOf(state)) return;
   OpenBenchScreen(&kNoWindow, shape);
   const std::vector<std::uint8_t> text = ScreenText(shape);
-  for (auto _ : state) {
-    PlaceCursor(1, 1);
-    PrintString(text.data(), static_cast<int>(text.size()), false);
-    benchmark::DoNotOptimize(PagePixels(CurrentGraphicsScreen(), 0)[0]);
-  }
+  for (auto _ : state) PrintScreenOfText(text);
   state.SetItemsProcessed(state.iterations() * shape.columns * shape.rows);
   CloseGraphicsScreen();
   UsePixelPath(DefaultPixelPath());
@@ -134,53 +158,126 @@ BENCHMARK(BM_Text80x30Cells8x16)->Apply(PathArguments);
 BENCHMARK(BM_Text80x25Cells8x14)->Apply(PathArguments);
 BENCHMARK(BM_Text80x60Cells8x8)->Apply(PathArguments);
 
-void MemsetBytes(benchmark::State& state, std::size_t bytes) {
-  std::vector<std::uint8_t> frame(bytes);
-  for (auto _ : state) {
-    std::memset(frame.data(), static_cast<int>(state.iterations() & 1), frame.size());
+struct MemsetOf {
+  std::vector<std::uint8_t> frame;
+  int value = 0;
+  explicit MemsetOf(std::size_t bytes) : frame(bytes) {}
+  void operator()() {
+    std::memset(frame.data(), value ^= 1, frame.size());
     benchmark::DoNotOptimize(frame.data());
     benchmark::ClobberMemory();
   }
+};
+
+void MemsetBytes(benchmark::State& state, std::size_t bytes) {
+  MemsetOf memset(bytes);
+  for (auto _ : state) memset();
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 void BM_Memset640x480(benchmark::State& state) { MemsetBytes(state, 640 * 480); }
 void BM_Memset640x350(benchmark::State& state) { MemsetBytes(state, 640 * 350); }
-void BM_MemsetArgbFrame640x480(benchmark::State& state) { MemsetBytes(state, 640 * 480 * 4); }
-BENCHMARK(BM_Memset640x480)->Apply(Repeated);
-BENCHMARK(BM_Memset640x350)->Apply(Repeated);
-BENCHMARK(BM_MemsetArgbFrame640x480)->Apply(Repeated);
+BENCHMARK(BM_Memset640x480);
+BENCHMARK(BM_Memset640x350);
+
+// The screen of text and the memset of its framebuffer's bytes, alternately.
+void TextVsMemset(benchmark::State& state, const TextScreen& shape, const char* figure,
+                  const char* goal) {
+  if (!UsePathOf(state)) return;
+  OpenBenchScreen(&kNoWindow, shape);
+  GraphicsScreen* s = CurrentGraphicsScreen();
+  const std::vector<std::uint8_t> text = ScreenText(shape);
+  MemsetOf memset(static_cast<std::size_t>(s->height) * s->pitch);
+  RatioFigure f;
+  for (auto _ : state) f = AlternatedRatio([&] { PrintScreenOfText(text); }, memset);
+  SetRatioCounters(state, f);
+  if (ChosenPath(state)) Summary(figure, RatioText(f), goal);
+  CloseGraphicsScreen();
+  UsePixelPath(DefaultPixelPath());
+}
+void BM_RatioText80x30Cells8x16(benchmark::State& state) {
+  TextVsMemset(state, k8x16, "text 80x30 8x16 vs memset", "<= 1.5x");
+}
+void BM_RatioText80x25Cells8x14(benchmark::State& state) {
+  TextVsMemset(state, k8x14, "text 80x25 8x14 vs memset", "<= 1.75x");
+}
+void BM_RatioText80x60Cells8x8(benchmark::State& state) {
+  TextVsMemset(state, k8x8, "text 80x60 8x8 vs memset", "<= 1.75x");
+}
+BENCHMARK(BM_RatioText80x30Cells8x16)->Apply(RatioArguments);
+BENCHMARK(BM_RatioText80x25Cells8x14)->Apply(RatioArguments);
+BENCHMARK(BM_RatioText80x60Cells8x8)->Apply(RatioArguments);
+
+// ---- Conversion into 32-bit pixels -----------------------------------------------------------
 
 // The window's palette as 32-bit ARGB pixels.
-void ArgbTable(const GraphicsScreen* s, std::uint32_t* table) {
+void FillArgbTable(const GraphicsScreen* s, PixelTable* table) {
+  std::uint32_t entries[256];
   for (int i = 0; i < 256; ++i) {
     const Rgb& c = s->activePalette[i];
-    table[i] = 0xFF000000u | std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue;
+    entries[i] = 0xFF000000u | std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue;
   }
+  FillPixelTable(table, entries);
 }
+
+// A 640 x 480 picture of 256 colours: every stretch of 16 pixels holds 16 different values, and
+// every line all 256.
+void FillWithAllColours(std::uint8_t* pixels, int width, int height, int pitch) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels[static_cast<std::size_t>(y) * pitch + x] = static_cast<std::uint8_t>(x * 17 + y);
+}
+
+struct ArgbFrame {
+  GraphicsScreen* screen;
+  PixelTable table;
+  std::vector<std::uint32_t> argb;
+  explicit ArgbFrame(GraphicsScreen* s)
+      : screen(s), argb(static_cast<std::size_t>(s->width) * s->height) {
+    FillArgbTable(s, &table);
+  }
+  void Convert(const std::uint8_t* page) {
+    for (int line = 0; line < screen->height; ++line)
+      ConvertIndexedPixels(argb.data() + line * screen->width, page + line * screen->pitch,
+                           screen->width, table);
+    benchmark::DoNotOptimize(argb.data());
+    benchmark::ClobberMemory();
+  }
+};
 
 // One whole frame: the screen of text drawn, then every line converted into ARGB pixels, as the
 // window does with the lines a request changed.
 void BM_FrameToArgb80x30(benchmark::State& state) {
   if (!UsePathOf(state)) return;
   OpenBenchScreen(&kNoWindow, k8x16);
-  GraphicsScreen* s = CurrentGraphicsScreen();
+  ArgbFrame frame(CurrentGraphicsScreen());
   const std::vector<std::uint8_t> text = ScreenText(k8x16);
-  std::uint32_t table[256];
-  ArgbTable(s, table);
-  std::vector<std::uint32_t> argb(static_cast<std::size_t>(s->width) * s->height);
   for (auto _ : state) {
-    PlaceCursor(1, 1);
-    PrintString(text.data(), static_cast<int>(text.size()), false);
-    const std::uint8_t* page = PagePixels(s, 0);
-    for (int line = 0; line < s->height; ++line)
-      ConvertIndexedPixels(argb.data() + line * s->width, page + line * s->pitch, s->width, table);
-    benchmark::DoNotOptimize(argb.data());
-    benchmark::ClobberMemory();
+    PrintScreenOfText(text);
+    frame.Convert(PagePixels(frame.screen, 0));
   }
   CloseGraphicsScreen();
   UsePixelPath(DefaultPixelPath());
 }
 BENCHMARK(BM_FrameToArgb80x30)->Apply(PathArguments);
+
+// The conversion alone of a 640 x 480 frame of 256 colours against one of the 16-colour text.
+void BM_RatioConvert256Vs16Colours(benchmark::State& state) {
+  if (!UsePathOf(state)) return;
+  OpenBenchScreen(&kNoWindow, k8x16);
+  GraphicsScreen* s = CurrentGraphicsScreen();
+  PrintScreenOfText(ScreenText(k8x16));
+  std::vector<std::uint8_t> colours(static_cast<std::size_t>(s->height) * s->pitch);
+  FillWithAllColours(colours.data(), s->width, s->height, s->pitch);
+  ArgbFrame frame(s);
+  RatioFigure f;
+  for (auto _ : state)
+    f = AlternatedRatio([&] { frame.Convert(colours.data()); },
+                        [&] { frame.Convert(PagePixels(s, 0)); });
+  SetRatioCounters(state, f);
+  CloseGraphicsScreen();
+  UsePixelPath(DefaultPixelPath());
+}
+BENCHMARK(BM_RatioConvert256Vs16Colours)->Apply(RatioArguments);
 
 // The drawing rule written out pixel by pixel, a branch for each bit.
 void BM_LiteralPerPixelLoop(benchmark::State& state) {
@@ -208,9 +305,12 @@ BENCHMARK(BM_LiteralPerPixelLoop);
 #if GLIFOZA_HAVE_LIBTCOD
 // libtcod's software renderer: the same 80 x 30 console, a tileset built in memory from our own
 // glyph table, the whole console rendered into a 32-bit RGBA surface each time (no cache), the
-// same 640 x 480 x 4 bytes as glifoza's ARGB frame.
-void BM_LibtcodRenderToSurface(benchmark::State& state) {
-  FillGlyphs();
+// same 640 x 480 x 4 bytes as glifoza's ARGB frame; alternately with glifoza's frame (the text
+// drawn and converted).
+void BM_RatioLibtcodVsFrame(benchmark::State& state) {
+  if (!UsePathOf(state)) return;
+  OpenBenchScreen(&kNoWindow, k8x16);
+  ArgbFrame frame(CurrentGraphicsScreen());
   const GlyphTable& t = GraphicsGlyphTable(16);
   TCOD_Tileset* tileset = TCOD_tileset_new(8, 16);
   std::vector<TCOD_ColorRGBA> tile(8 * 16);
@@ -229,134 +329,195 @@ void BM_LibtcodRenderToSurface(benchmark::State& state) {
       TCOD_console_put_char_ex(console, column, row, text[row * 80 + column],
                                TCOD_color_t{255, 255, 255}, TCOD_color_t{0, 0, 0});
   SDL_Surface* surface = nullptr;
-  for (auto _ : state) {
-    if (TCOD_tileset_render_to_surface(tileset, console, nullptr, &surface) < 0) {
-      state.SkipWithError("render");
-      break;
-    }
-    benchmark::DoNotOptimize(surface->pixels);
-  }
-  state.SetItemsProcessed(state.iterations() * 80 * 30);
+  RatioFigure f;
+  for (auto _ : state)
+    f = AlternatedRatio(
+        [&] {
+          TCOD_tileset_render_to_surface(tileset, console, nullptr, &surface);
+          if (surface) benchmark::DoNotOptimize(surface->pixels);
+        },
+        [&] {
+          PrintScreenOfText(text);
+          frame.Convert(PagePixels(frame.screen, 0));
+        },
+        9, 0.05);
+  SetRatioCounters(state, f);
+  if (ChosenPath(state))
+    Summary("libtcod software renderer vs glifoza, 80x30 console to a 640x480 32-bit frame",
+            "glifoza " + RatioText(f, "x", 0) + " faster", "40x");
   if (surface) SDL_FreeSurface(surface);
   TCOD_console_delete(console);
   TCOD_tileset_delete(tileset);
+  CloseGraphicsScreen();
+  UsePixelPath(DefaultPixelPath());
 }
-BENCHMARK(BM_LibtcodRenderToSurface)->Apply(Repeated);
+BENCHMARK(BM_RatioLibtcodVsFrame)->Apply(RatioArguments);
 #endif
 
-double ProcessCpuSeconds() {
+// ---- The real window (bench/window_frame.sh starts Xvfb and sets GLIFOZA_BENCH_WINDOW) --------
+
+double Seconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
+// The processor time of every thread but this one: the window's thread (the process's other
+// threads sleep).
+double OtherThreadsSeconds() {
+  return Seconds(CLOCK_PROCESS_CPUTIME_ID) - Seconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+bool OpenRealWindow(benchmark::State& state, const TextScreen& shape) {
+  if (!std::getenv("GLIFOZA_BENCH_WINDOW") || !std::getenv("DISPLAY")) {
+    state.SkipWithError("needs an X server: run bench/window_frame.sh, which starts Xvfb");
+    return false;
+  }
+  if (!OpenBenchScreen(SdlWindowBackend(), shape)) {
+    state.SkipWithError("no window could be opened");
+    return false;
+  }
+  return true;
+}
+
+// Waits until the window's thread has taken every marked line.
+void WaitForHandOver(GraphicsScreen* s) {
+  for (;;) {
+    {
+      std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+      const std::uint8_t* marks = s->changedLines.get();
+      const int lines = s->height * s->lineRepeat;
+      if (std::find(marks, marks + lines, 1) == marks + lines) return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+}
+
+// The window thread's processor time for `frames` full frames of the given picture: the
+// framebuffer is set to it, every line marked, and the next frame only once the thread has taken
+// the last one. The thread's last present is over well within the final pause.
+double WindowSecondsPerFrame(GraphicsScreen* s, const std::vector<std::uint8_t>& picture,
+                             int frames) {
+  {
+    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+    std::memcpy(PagePixels(s, 0), picture.data(), picture.size());
+  }
+  WaitForHandOver(s);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const double before = OtherThreadsSeconds();
+  for (int i = 0; i < frames; ++i) {
+    {
+      std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+      MarkChangedLines(s, 0, s->height);
+    }
+    WaitForHandOver(s);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return (OtherThreadsSeconds() - before) / frames;
+}
+
+// Full 640 x 480 frames of the 16-colour text and of 256 colours, in turns.
+void BM_WindowThreadPerFrame(benchmark::State& state) {
+  if (!OpenRealWindow(state, k8x16)) return;
+  GraphicsScreen* s = CurrentGraphicsScreen();
+  PrintScreenOfText(ScreenText(k8x16));
+  const std::size_t bytes = static_cast<std::size_t>(s->height) * s->pitch;
+  std::vector<std::uint8_t> text(PagePixels(s, 0), PagePixels(s, 0) + bytes), colours(bytes);
+  FillWithAllColours(colours.data(), s->width, s->height, s->pitch);
+  std::vector<double> sixteen, all, ratios;
+  for (auto _ : state) {
+    for (int r = 0; r < 9; ++r) {
+      const bool textFirst = r % 2 == 0;
+      const double a = WindowSecondsPerFrame(s, textFirst ? text : colours, 20);
+      const double b = WindowSecondsPerFrame(s, textFirst ? colours : text, 20);
+      sixteen.push_back((textFirst ? a : b) * 1e6);
+      all.push_back((textFirst ? b : a) * 1e6);
+      ratios.push_back(all.back() / sixteen.back());
+    }
+  }
+  const RatioFigure f16 = MedianOf(sixteen), f256 = MedianOf(all), ratio = MedianOf(ratios);
+  state.counters["us_16_colours"] = f16.median;
+  state.counters["us_256_colours"] = f256.median;
+  state.counters["ratio"] = ratio.median;
+  Summary("window thread CPU per full 640x480 frame, real window under Xvfb",
+          RatioText(f16, " us", 1), "<= 80 us");
+  Summary("window thread CPU per full frame, 256 colours vs 16", RatioText(ratio), "<= 1.5x");
+  CloseGraphicsScreen();
+}
+BENCHMARK(BM_WindowThreadPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Prints as the demonstration's chart makes them (a code, then two spaces), as many as fit into
+// `seconds`; returns prints per second.
+double PrintRate(double seconds) {
+  using Clock = std::chrono::steady_clock;
+  static const std::uint8_t kSpaces[2] = {' ', ' '};
+  long prints = 0;
+  const auto start = Clock::now();
+  const auto end = start + std::chrono::duration<double>(seconds);
+  int code = 32;
+  do {
+    for (int i = 0; i < 64; ++i, code = code == 255 ? 32 : code + 1) {
+      const std::uint8_t c = static_cast<std::uint8_t>(code);
+      PrintString(&c, 1, false);
+      PrintString(kSpaces, 2, false);
+    }
+    prints += 128;
+  } while (Clock::now() < end);
+  return prints / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The same prints with the real window open and with one that shows nothing, in turns.
+void BM_PrintsWithWindowOpen(benchmark::State& state) {
+  if (!OpenRealWindow(state, k8x16)) return;
+  CloseGraphicsScreen();
+  std::vector<double> shares;
+  for (auto _ : state) {
+    for (int r = 0; r < 7; ++r) {
+      double rate[2];
+      for (int k = 0; k < 2; ++k) {
+        const bool real = (k == 0) == (r % 2 == 0);
+        OpenBenchScreen(real ? SdlWindowBackend() : &kNoWindow, k8x16);
+        if (GraphicsScreen* s = CurrentGraphicsScreen()) WaitForHandOver(s);
+        rate[real] = PrintRate(0.05);
+        CloseGraphicsScreen();
+      }
+      shares.push_back(rate[1] / rate[0] * 100);
+    }
+  }
+  const RatioFigure f = MedianOf(shares);
+  state.counters["percent"] = f.median;
+  Summary("print throughput with a window open vs without", RatioText(f, "%", 0), ">= 75%");
+}
+BENCHMARK(BM_PrintsWithWindowOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The real window showing the chart, left alone for 5 s: the main thread sleeps, so the
-// process's processor time is the window thread's. Needs an X server (bench/window_idle.sh).
+// process's processor time is the window thread's.
 void BM_WindowThreadStillPicture(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no DISPLAY: run bench/window_idle.sh, which starts Xvfb");
-    return;
-  }
-  OpenBenchScreen(SdlWindowBackend(), k8x16);
-  if (!GraphicsScreenOpen()) {
-    state.SkipWithError("no window could be opened");
-    return;
-  }
+  if (!OpenRealWindow(state, k8x16)) return;
   PrintCharacterChart();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // first presentation settles
   double busy = 0;
   for (auto _ : state) {
-    const double before = ProcessCpuSeconds();
+    const double before = Seconds(CLOCK_PROCESS_CPUTIME_ID);
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    busy = ProcessCpuSeconds() - before;
+    busy = Seconds(CLOCK_PROCESS_CPUTIME_ID) - before;
   }
   state.counters["cpu_percent_of_one_core"] = busy / 5.0 * 100.0;
   CloseGraphicsScreen();
 }
 BENCHMARK(BM_WindowThreadStillPicture)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Keeps the fastest repetition of every benchmark besides showing them as usual, so the ratios
-// are taken between figures of this one run.
-class FastestTimes : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-      if (run.error_occurred || (run.run_type != Run::RT_Iteration && !fastest)) continue;
-      const double s = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      // The name without its repetition count: the function and its argument.
-      std::string name = run.run_name.function_name;
-      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-      auto [at, added] = seconds.emplace(name, s);
-      if (!added) at->second = std::min(at->second, s);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Of(const std::string& name) const {
-    auto at = seconds.find(name);
-    return at == seconds.end() ? 0 : at->second;
-  }
-};
-
-void Summarise(const FastestTimes& times) {
-  const std::string path = std::to_string(static_cast<int>(DefaultPixelPath()));
-  struct Figure {
-    const char* line;
-    std::string measured, baseline;
-    const char* goal;
-  };
-  const Figure figures[] = {
-      {"text 80x30 8x16 vs memset", "BM_Text80x30Cells8x16/" + path, "BM_Memset640x480", "2x"},
-      {"text 80x25 8x14 vs memset", "BM_Text80x25Cells8x14/" + path, "BM_Memset640x350", "2.5x"},
-      {"text 80x60 8x8 vs memset", "BM_Text80x60Cells8x8/" + path, "BM_Memset640x480", "2.5x"},
-      {"frame draw + ARGB conversion vs memset of the ARGB frame", "BM_FrameToArgb80x30/" + path,
-       "BM_MemsetArgbFrame640x480", "3x"},
-  };
-  std::FILE* summary = nullptr;
-  if (const char* file = std::getenv("BENCH_SUMMARY")) summary = std::fopen(file, "a");
-  auto emit = [&](const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    if (summary) std::fprintf(summary, "%s\n", line.c_str());
-  };
-  char text[256];
-  std::printf("\nRatios from this run (%s path):\n", PixelPathName(DefaultPixelPath()));
-  for (const Figure& f : figures) {
-    const double a = times.Of(f.measured), b = times.Of(f.baseline);
-    if (a <= 0 || b <= 0) continue;
-    std::snprintf(text, sizeof text, "%s: %.2fx (goal %s)", f.line, a / b, f.goal);
-    emit(text);
-  }
-  const double tcod = times.Of("BM_LibtcodRenderToSurface");
-  const double frame = times.Of("BM_FrameToArgb80x30/" + path);
-  if (tcod > 0 && frame > 0) {
-    std::snprintf(text, sizeof text,
-                  "libtcod software renderer vs glifoza, 80x30 console to a 640x480 32-bit "
-                  "frame: glifoza %.0fx faster (goal 40x)",
-                  tcod / frame);
-    emit(text);
-  }
-  // Every path's own figures, for the reader; the summary carries the chosen path's.
-  for (PixelPath p : AllPixelPaths) {
-    const std::string n = std::to_string(static_cast<int>(p));
-    const double text16 = times.Of("BM_Text80x30Cells8x16/" + n);
-    const double whole = times.Of("BM_FrameToArgb80x30/" + n);
-    if (text16 <= 0 || whole <= 0) continue;
-    std::printf("  %s: text 80x30 8x16 %.2fx memset, frame %.2fx memset of the ARGB frame\n",
-                PixelPathName(p), text16 / times.Of("BM_Memset640x480"),
-                whole / times.Of("BM_MemsetArgbFrame640x480"));
-  }
-  if (summary) std::fclose(summary);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FastestTimes times;
-  benchmark::RunSpecifiedBenchmarks(&times);
-  Summarise(times);
+  benchmark::RunSpecifiedBenchmarks();
+  if (!summary.empty())
+    std::printf("\nFigures of this run (%s path):\n", PixelPathName(DefaultPixelPath()));
+  for (const std::string& line : summary) {
+    const std::size_t a = line.find('\n'), b = line.rfind('\n');
+    SummaryLine(line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1));
+  }
   benchmark::Shutdown();
   return 0;
 }

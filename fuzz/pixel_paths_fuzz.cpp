@@ -63,10 +63,12 @@ void ConvertLine(Input& in) {
   const int n = in.Byte() | (in.Byte() & 3) << 8;  // up to 1023 pixels
   const int offset = in.Byte() % 16;
   const int range = in.Byte() % 2 ? 16 : 256;  // mostly 16-colour lines, or any index
-  std::uint32_t table[256];
-  for (auto& entry : table)
+  std::uint32_t entries[256];
+  for (auto& entry : entries)
     entry =
         in.Byte() | in.Byte() << 8 | in.Byte() << 16 | static_cast<std::uint32_t>(in.Byte()) << 24;
+  PixelTable table;
+  FillPixelTable(&table, entries);
   std::vector<std::uint8_t> from(n + offset);
   for (auto& b : from) b = static_cast<std::uint8_t>(in.Byte() % range);
   std::vector<std::uint32_t> want(n + offset + 8, 0xA5A5A5A5u);

@@ -31,7 +31,7 @@ struct SdlWindow {
   int width, height, lineRepeat;  // the picture is width x height * lineRepeat
   bool fullScreen;
   bool fullScreenToggle;
-  Uint32 colours[256];  // the palette as picture pixels
+  PixelTable colours;  // the palette as picture pixels
   // The framebuffer as the window shows it, ARGB, one line per window line. Written with
   // ScreenLock held, read by Present on the same thread.
   std::unique_ptr<Uint32[]> picture;
@@ -229,7 +229,9 @@ void* Open(const WindowRequest* r) {
   w->displayFd = -1;
   w->picture.reset(new Uint32[static_cast<size_t>(r->width) * r->height * r->lineRepeat]());
   w->wholeWindow = true;
-  for (Uint32& c : w->colours) c = 0xFF000000u;
+  Uint32 black[256];
+  std::fill_n(black, 256, 0xFF000000u);
+  FillPixelTable(&w->colours, black);
   const int display = DisplayUnderPointer();
   // The form asked for first, then the other one.
   w->fullScreen = r->fullScreen;
@@ -252,9 +254,12 @@ void* Open(const WindowRequest* r) {
 
 void SetPalette(void* handle, const Rgb* colours, int count) {
   auto* w = static_cast<SdlWindow*>(handle);
+  Uint32 entries[256];
+  std::memcpy(entries, w->colours.entries, sizeof entries);
   for (int i = 0; i < count && i < 256; ++i)
-    w->colours[i] = 0xFF000000u | Uint32{colours[i].red} << 16 | Uint32{colours[i].green} << 8 |
-                    colours[i].blue;
+    entries[i] = 0xFF000000u | Uint32{colours[i].red} << 16 | Uint32{colours[i].green} << 8 |
+                 colours[i].blue;
+  FillPixelTable(&w->colours, entries);
 }
 
 Uint32 FromRgb565(Uint16 v) {

@@ -1,9 +1,17 @@
 #include "screen/cell_blit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 
 #if GLIFOZA_X86_VECTORS
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12's AVX-512 intrinsics fill the lanes they leave alone from a deliberately undefined
+// value, which its own warnings then report inside every caller.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #endif
 
@@ -223,22 +231,159 @@ void DrawAvx2(const CellRun& run) {
   if (n > 0) DrawFewAvx2<H>(colours, run, codes, n, cell);
 }
 
+// Eight cells (a 64-byte cache line) per store. Each 64-bit group of a register holds eight rows
+// of one cell's glyph; for each pixel row one bit shuffle picks the row's bits of all eight cells
+// into a mask, which picks each pixel's colour. Runs of fewer than eight cells, and the cells
+// before the first 64-byte boundary, are written with masked stores.
+struct Colours64 {
+  __m512i background, foreground;
+};
+
+// Glyphs of codes[first], codes[first + 2], codes[first + 4] and codes[first + 6], one per lane.
+template <int H>
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+GLIFOZA_INLINE __m512i
+    EveryOtherGlyph(const std::uint8_t* glyphRows, const std::uint8_t* codes, int first) {
+  __m512i g = _mm512_castsi128_si512(LoadGlyph<H>(glyphRows, codes[first]));
+  g = _mm512_inserti32x4(g, LoadGlyph<H>(glyphRows, codes[first + 2]), 1);
+  g = _mm512_inserti32x4(g, LoadGlyph<H>(glyphRows, codes[first + 4]), 2);
+  return _mm512_inserti32x4(g, LoadGlyph<H>(glyphRows, codes[first + 6]), 3);
+}
+
+// The 8-row glyphs of codes[0] and codes[1] side by side.
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+GLIFOZA_INLINE __m128i TwoGlyphs8(const std::uint8_t* glyphRows, const std::uint8_t* codes) {
+  const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphRows + codes[0] * 8));
+  const auto* second = reinterpret_cast<const double*>(glyphRows + codes[1] * 8);
+  return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(first), second));
+}
+
+// rows[0]: rows 0-7 of cell c in 64-bit group c; rows[1]: rows 8 to 15.
+template <int H>
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+GLIFOZA_INLINE
+    void GlyphsOfEight(const std::uint8_t* glyphRows, const std::uint8_t* codes, __m512i* rows) {
+  if constexpr (H == 8) {  // two glyphs to a lane straight from the loads
+    __m512i g = _mm512_castsi128_si512(TwoGlyphs8(glyphRows, codes));
+    g = _mm512_inserti32x4(g, TwoGlyphs8(glyphRows, codes + 2), 1);
+    g = _mm512_inserti32x4(g, TwoGlyphs8(glyphRows, codes + 4), 2);
+    rows[0] = _mm512_inserti32x4(g, TwoGlyphs8(glyphRows, codes + 6), 3);
+    return;
+  }
+  const __m512i even = EveryOtherGlyph<H>(glyphRows, codes, 0);
+  const __m512i odd = EveryOtherGlyph<H>(glyphRows, codes, 1);
+  rows[0] = _mm512_unpacklo_epi64(even, odd);
+  if constexpr (H > 8) rows[1] = _mm512_unpackhi_epi64(even, odd);
+}
+
+// For row r of a 64-bit group: byte 8c + k picks bit 8 (r mod 8) + k of group c.
+struct BitPicks {
+  alignas(64) std::uint8_t row[8][64];
+};
+constexpr BitPicks MakeBitPicks() {
+  BitPicks t{};
+  for (int r = 0; r < 8; ++r)
+    for (int lane = 0; lane < 64; ++lane)
+      t.row[r][lane] = static_cast<std::uint8_t>(8 * r + lane % 8);
+  return t;
+}
+constexpr BitPicks kBitPicks = MakeBitPicks();
+
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+GLIFOZA_INLINE __m512i EightRow(const Colours64& c, const __m512i* rows, int r) {
+  const __mmask64 set =
+      _mm512_bitshuffle_epi64_mask(rows[r / 8], _mm512_load_si512(kBitPicks.row[r % 8]));
+  return _mm512_mask_blend_epi8(set, c.background, c.foreground);
+}
+
+template <int H>
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+GLIFOZA_INLINE
+    void DrawEightAvx512(const Colours64& colours, const std::uint8_t* glyphRows, std::size_t pitch,
+                         const std::uint8_t* codes, std::uint8_t* cell) {
+  __m512i rows[2];
+  GlyphsOfEight<H>(glyphRows, codes, rows);
+  std::uint8_t* line = cell;
+#pragma GCC unroll 16
+  for (int r = 0; r < H; ++r, line += pitch) _mm512_storeu_si512(line, EightRow(colours, rows, r));
+}
+
+// One to seven cells: the missing ones repeat the first and are masked off.
+template <int H>
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+GLIFOZA_INLINE
+    void DrawFewAvx512(const Colours64& colours, const std::uint8_t* glyphRows, std::size_t pitch,
+                       const std::uint8_t* codes, int count, std::uint8_t* cell) {
+  std::uint8_t eight[8];
+  for (int i = 0; i < 8; ++i) eight[i] = codes[i < count ? i : 0];
+  __m512i rows[2];
+  GlyphsOfEight<H>(glyphRows, eight, rows);
+  const __mmask64 keep = (__mmask64{1} << (8 * count)) - 1;
+  std::uint8_t* line = cell;
+  for (int r = 0; r < H; ++r, line += pitch)
+    _mm512_mask_storeu_epi8(line, keep, EightRow(colours, rows, r));
+}
+
+template <int H>
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+void DrawAvx512(const CellRun& run) {
+  const Colours64 colours = {_mm512_set1_epi8(static_cast<char>(run.background)),
+                             _mm512_set1_epi8(static_cast<char>(run.foreground))};
+  // Copies: the stores may alias anything, so fields read through `run` would be read again.
+  const std::uint8_t* const glyphs = run.glyphRows;
+  const std::size_t pitch = run.pitch;
+  std::uint8_t* cell = run.pixels;
+  const std::uint8_t* codes = run.codes;
+  int n = run.count;
+  const auto misalignment = reinterpret_cast<std::uintptr_t>(cell) % 64;
+  if (misalignment % 8 == 0) {
+    const int head = std::min(n, static_cast<int>((64 - misalignment) % 64 / 8));
+    if (head > 0) {
+      DrawFewAvx512<H>(colours, glyphs, pitch, codes, head, cell);
+      codes += head, cell += 8 * head, n -= head;
+    }
+  }
+  for (; n >= 8; codes += 8, cell += 64, n -= 8)
+    DrawEightAvx512<H>(colours, glyphs, pitch, codes, cell);
+  if (n > 0) DrawFewAvx512<H>(colours, glyphs, pitch, codes, n, cell);
+}
+
 #endif
 
 using DrawForm = void (*)(const CellRun&);
 
+// One row per path, in the order of PixelPath; one column per cell height (8, 14, 16).
+template <template <int> class Form>
+constexpr std::array<DrawForm, 3> Heights() {
+  return {Form<8>::Draw, Form<14>::Draw, Form<16>::Draw};
+}
+template <int H>
+struct Scalar {
+  static constexpr DrawForm Draw = DrawScalar<H>;
+};
+#if GLIFOZA_X86_VECTORS
+template <int H>
+struct Ssse3 {
+  static constexpr DrawForm Draw = DrawSsse3<H>;
+};
+template <int H>
+struct Avx2 {
+  static constexpr DrawForm Draw = DrawAvx2<H>;
+};
+template <int H>
+struct Avx512 {
+  static constexpr DrawForm Draw = DrawAvx512<H>;
+};
+constexpr std::array<DrawForm, 3> kForms[] = {Heights<Scalar>(), Heights<Ssse3>(), Heights<Avx2>(),
+                                              Heights<Avx512>()};
+#else
+constexpr std::array<DrawForm, 3> kForms[] = {Heights<Scalar>()};
+#endif
+
 DrawForm FormFor(PixelPath path, int height) {
   const int h = height == 8 ? 0 : height == 14 ? 1 : 2;
-  static constexpr DrawForm kScalar[3] = {DrawScalar<8>, DrawScalar<14>, DrawScalar<16>};
-#if GLIFOZA_X86_VECTORS
-  static constexpr DrawForm kSsse3[3] = {DrawSsse3<8>, DrawSsse3<14>, DrawSsse3<16>};
-  static constexpr DrawForm kAvx2[3] = {DrawAvx2<8>, DrawAvx2<14>, DrawAvx2<16>};
-  if (path == PixelPath::Avx2) return kAvx2[h];
-  if (path == PixelPath::Ssse3) return kSsse3[h];
-#else
-  (void)path;
-#endif
-  return kScalar[h];
+  const auto p = static_cast<std::size_t>(path);
+  return kForms[p < std::size(kForms) ? p : 0][h];
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Drawing a run of text cells into a framebuffer of one byte per pixel: every pixel of each
 // cell in the foreground where its glyph row has the bit set (bit 0 is the leftmost pixel), in
-// the background elsewhere. The vector paths expand the glyph bits in registers, four cells (32
-// pixels) or two cells (16 pixels) to one store per pixel row; the plain path stores one looked-up
-// row of 8 pixels at a time. All paths give the same pixels.
+// the background elsewhere. The vector paths expand the glyph bits in registers, eight cells (64
+// pixels), four cells (32 pixels) or two cells (16 pixels) to one store per pixel row; the plain
+// path stores one looked-up row of 8 pixels at a time. All paths give the same pixels.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,15 @@
 #include "screen/pixel_convert.h"
 
 #include <cstddef>
+#include <iterator>
 
 #if GLIFOZA_X86_VECTORS
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12's AVX-512 intrinsics fill the lanes they leave alone from a deliberately undefined
+// value, which its own warnings then report inside every caller.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #endif
 
@@ -15,26 +22,16 @@ namespace {
 
 #if GLIFOZA_X86_VECTORS
 
-// The first 16 table entries split into their four byte planes: plane b holds byte b of
-// entries 0 to 15, so one shuffle by the pixel indices gives byte b of 16 pixels.
+// The planes of the first 16 entries: one shuffle by the pixel indices gives byte b of 16 pixels.
 struct Planes {
   __m128i byte[4];
 };
 
-GLIFOZA_TARGET("ssse3") GLIFOZA_INLINE Planes SplitPlanes(const std::uint32_t* table) {
-  // Within each group of 4 entries: byte 0 of each, then byte 1, and so on.
-  const __m128i gather = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-  __m128i q[4];
-  for (int k = 0; k < 4; ++k)
-    q[k] =
-        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 4 * k)), gather);
-  // q[k] = b0 of entries 4k..4k+3, b1 ..., b2 ..., b3 ...: interleave the 32-bit groups.
-  const __m128i t0 = _mm_unpacklo_epi32(q[0], q[1]);  // b0 e0-7, b1 e0-7
-  const __m128i t1 = _mm_unpacklo_epi32(q[2], q[3]);  // b0 e8-15, b1 e8-15
-  const __m128i t2 = _mm_unpackhi_epi32(q[0], q[1]);  // b2 e0-7, b3 e0-7
-  const __m128i t3 = _mm_unpackhi_epi32(q[2], q[3]);  // b2 e8-15, b3 e8-15
-  return {{_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1), _mm_unpacklo_epi64(t2, t3),
-           _mm_unpackhi_epi64(t2, t3)}};
+GLIFOZA_TARGET("ssse3") GLIFOZA_INLINE Planes FirstSixteen(const PixelTable& t) {
+  Planes p;
+  for (int b = 0; b < 4; ++b)
+    p.byte[b] = _mm_load_si128(reinterpret_cast<const __m128i*>(t.planes[b]));
+  return p;
 }
 
 // 16 pixels, all below 16, into 16 table entries.
@@ -57,8 +54,8 @@ GLIFOZA_INLINE void Lookup16(const Planes& p, __m128i indices, std::uint32_t* to
 // instruction encoding (a call into the other encoding would stall on mixing them).
 GLIFOZA_TARGET("ssse3")
 GLIFOZA_INLINE void ConvertSsse3Inline(std::uint32_t* to, const std::uint8_t* from, int n,
-                                       const std::uint32_t* table) {
-  const Planes planes = SplitPlanes(table);
+                                       const PixelTable& table) {
+  const Planes planes = FirstSixteen(table);
   const __m128i high = _mm_set1_epi8(static_cast<char>(0xF0));
   int i = 0;
   for (; i + 16 <= n; i += 16) {
@@ -67,22 +64,22 @@ GLIFOZA_INLINE void ConvertSsse3Inline(std::uint32_t* to, const std::uint8_t* fr
         0xFFFF) {
       Lookup16(planes, indices, to + i);
     } else {
-      for (int k = 0; k < 16; ++k) to[i + k] = table[from[i + k]];
+      for (int k = 0; k < 16; ++k) to[i + k] = table.entries[from[i + k]];
     }
   }
-  ConvertScalar(to + i, from + i, n - i, table);
+  ConvertScalar(to + i, from + i, n - i, table.entries);
 }
 
 GLIFOZA_TARGET("ssse3")
-void ConvertSsse3(std::uint32_t* to, const std::uint8_t* from, int n, const std::uint32_t* table) {
+void ConvertSsse3(std::uint32_t* to, const std::uint8_t* from, int n, const PixelTable& table) {
   ConvertSsse3Inline(to, from, n, table);
 }
 
 // 32 pixels at a time. The indices' 4-byte groups are reordered so that after the in-half
 // interleaves the four results hold pixels 0-7, 8-15, 16-23 and 24-31 in order.
 GLIFOZA_TARGET("avx2")
-void ConvertAvx2(std::uint32_t* to, const std::uint8_t* from, int n, const std::uint32_t* table) {
-  const Planes p = SplitPlanes(table);
+void ConvertAvx2(std::uint32_t* to, const std::uint8_t* from, int n, const PixelTable& table) {
+  const Planes p = FirstSixteen(table);
   const __m256i plane0 = _mm256_broadcastsi128_si256(p.byte[0]);
   const __m256i plane1 = _mm256_broadcastsi128_si256(p.byte[1]);
   const __m256i plane2 = _mm256_broadcastsi128_si256(p.byte[2]);
@@ -93,7 +90,7 @@ void ConvertAvx2(std::uint32_t* to, const std::uint8_t* from, int n, const std::
   // until the destination is 32-byte aligned.
   int i = static_cast<int>((32 - reinterpret_cast<std::uintptr_t>(to) % 32) % 32 / 4);
   if (i > n) i = n;
-  ConvertScalar(to, from, i, table);
+  ConvertScalar(to, from, i, table.entries);
   for (; i + 32 <= n; i += 32) {
     const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
     auto* out = reinterpret_cast<__m256i*>(to + i);
@@ -110,29 +107,129 @@ void ConvertAvx2(std::uint32_t* to, const std::uint8_t* from, int n, const std::
       _mm256_storeu_si256(out + 2, _mm256_unpacklo_epi16(high01, high23));
       _mm256_storeu_si256(out + 3, _mm256_unpackhi_epi16(high01, high23));
     } else {
-      // Plain look-ups: gathering measures slower on some processors.
-      ConvertScalar(to + i, from + i, 32, table);
+      // Plain look-ups: gathering measures no faster, and slower on some processors.
+      ConvertScalar(to + i, from + i, 32, table.entries);
     }
   }
   ConvertSsse3Inline(to + i, from + i, n - i, table);
 }
 
+// 64 pixels at a time. The four results come from in-lane interleaves, so the indices' 4-byte
+// groups are first transposed (group 4g + L to lane L, place g): the results then hold pixels
+// 0-15, 16-31, 32-47 and 48-63 in order. Stretches below 16 take one shuffle per byte plane;
+// the others two permutes over 128 entries each and a choice by the index's top bit. (Written
+// out plane by plane: as arrays the registers end up on the stack.)
+struct Plane512 {
+  __m512i sixteen;         // the first 16 entries in each lane
+  __m512i q0, q1, q2, q3;  // entries 64q to 64q + 63
+};
+
+GLIFOZA_TARGET(GLIFOZA_AVX512) GLIFOZA_INLINE Plane512 LoadPlane(const std::uint8_t* plane) {
+  const __m512i first =
+      _mm512_castsi128_si512(_mm_load_si128(reinterpret_cast<const __m128i*>(plane)));
+  return {_mm512_shuffle_i32x4(first, first, 0), _mm512_load_si512(plane),
+          _mm512_load_si512(plane + 64), _mm512_load_si512(plane + 128),
+          _mm512_load_si512(plane + 192)};
+}
+
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+GLIFOZA_INLINE __m512i LookupAll(const Plane512& p, __m512i indices, __mmask64 upper) {
+  return _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(p.q0, indices, p.q1),
+                                _mm512_permutex2var_epi8(p.q2, indices, p.q3));
+}
+
+struct Pixels64 {
+  __m512i p0, p1, p2, p3;
+};
+
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+GLIFOZA_INLINE Pixels64 Lookup64(const Plane512& c0, const Plane512& c1, const Plane512& c2,
+                                 const Plane512& c3, __m512i raw) {
+  const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const __m512i indices = _mm512_permutex2var_epi32(raw, order, raw);
+  __m512i b0, b1, b2, b3;
+  if (_mm512_test_epi8_mask(raw, _mm512_set1_epi8(static_cast<char>(0xF0))) == 0) {
+    b0 = _mm512_shuffle_epi8(c0.sixteen, indices);
+    b1 = _mm512_shuffle_epi8(c1.sixteen, indices);
+    b2 = _mm512_shuffle_epi8(c2.sixteen, indices);
+    b3 = _mm512_shuffle_epi8(c3.sixteen, indices);
+  } else {
+    const __mmask64 upper = _mm512_movepi8_mask(indices);
+    b0 = LookupAll(c0, indices, upper);
+    b1 = LookupAll(c1, indices, upper);
+    b2 = LookupAll(c2, indices, upper);
+    b3 = LookupAll(c3, indices, upper);
+  }
+  const __m512i low01 = _mm512_unpacklo_epi8(b0, b1), high01 = _mm512_unpackhi_epi8(b0, b1);
+  const __m512i low23 = _mm512_unpacklo_epi8(b2, b3), high23 = _mm512_unpackhi_epi8(b2, b3);
+  return {_mm512_unpacklo_epi16(low01, low23), _mm512_unpackhi_epi16(low01, low23),
+          _mm512_unpacklo_epi16(high01, high23), _mm512_unpackhi_epi16(high01, high23)};
+}
+
+// Up to 64 pixels through masked loads and stores.
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+GLIFOZA_INLINE void ConvertFew512(const Plane512& c0, const Plane512& c1, const Plane512& c2,
+                                  const Plane512& c3, std::uint32_t* to, const std::uint8_t* from,
+                                  int count) {
+  const __mmask64 keep = count >= 64 ? ~__mmask64{0} : (__mmask64{1} << count) - 1;
+  const Pixels64 out = Lookup64(c0, c1, c2, c3, _mm512_maskz_loadu_epi8(keep, from));
+  _mm512_mask_storeu_epi32(to, static_cast<__mmask16>(keep), out.p0);
+  _mm512_mask_storeu_epi32(to + 16, static_cast<__mmask16>(keep >> 16), out.p1);
+  _mm512_mask_storeu_epi32(to + 32, static_cast<__mmask16>(keep >> 32), out.p2);
+  _mm512_mask_storeu_epi32(to + 48, static_cast<__mmask16>(keep >> 48), out.p3);
+}
+
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+void ConvertAvx512(std::uint32_t* to, const std::uint8_t* from, int n, const PixelTable& table) {
+  const Plane512 c0 = LoadPlane(table.planes[0]), c1 = LoadPlane(table.planes[1]);
+  const Plane512 c2 = LoadPlane(table.planes[2]), c3 = LoadPlane(table.planes[3]);
+  // The first pixels up to a 64-byte boundary of the destination, so that no store straddles two
+  // cache lines.
+  int i = static_cast<int>((64 - reinterpret_cast<std::uintptr_t>(to) % 64) % 64 / 4);
+  if (i > n) i = n;
+  if (i > 0) ConvertFew512(c0, c1, c2, c3, to, from, i);
+  for (; i + 64 <= n; i += 64) {
+    const Pixels64 out = Lookup64(c0, c1, c2, c3, _mm512_loadu_si512(from + i));
+    _mm512_storeu_si512(to + i, out.p0);
+    _mm512_storeu_si512(to + i + 16, out.p1);
+    _mm512_storeu_si512(to + i + 32, out.p2);
+    _mm512_storeu_si512(to + i + 48, out.p3);
+  }
+  if (i < n) ConvertFew512(c0, c1, c2, c3, to + i, from + i, n - i);
+}
+
+#endif
+
+using ConvertForm = void (*)(std::uint32_t*, const std::uint8_t*, int, const PixelTable&);
+
+void ConvertPlain(std::uint32_t* to, const std::uint8_t* from, int n, const PixelTable& table) {
+  ConvertScalar(to, from, n, table.entries);
+}
+
+// One per path, in the order of PixelPath.
+#if GLIFOZA_X86_VECTORS
+constexpr ConvertForm kForms[] = {ConvertPlain, ConvertSsse3, ConvertAvx2, ConvertAvx512};
+#else
+constexpr ConvertForm kForms[] = {ConvertPlain};
 #endif
 
 }  // namespace
 
+void FillPixelTable(PixelTable* table, const std::uint32_t* entries) {
+  for (int i = 0; i < 256; ++i) {
+    table->entries[i] = entries[i];
+    for (int b = 0; b < 4; ++b)
+      table->planes[b][i] = static_cast<std::uint8_t>(entries[i] >> (8 * b));
+  }
+}
+
 void ConvertIndexedPixelsWith(PixelPath path, std::uint32_t* to, const std::uint8_t* from, int n,
-                              const std::uint32_t* table) {
-#if GLIFOZA_X86_VECTORS
-  if (path == PixelPath::Avx2) return ConvertAvx2(to, from, n, table);
-  if (path == PixelPath::Ssse3) return ConvertSsse3(to, from, n, table);
-#else
-  (void)path;
-#endif
-  ConvertScalar(to, from, n, table);
+                              const PixelTable& table) {
+  const auto p = static_cast<std::size_t>(path);
+  kForms[p < std::size(kForms) ? p : 0](to, from, n, table);
 }
 
 void ConvertIndexedPixels(std::uint32_t* to, const std::uint8_t* from, int n,
-                          const std::uint32_t* table) {
+                          const PixelTable& table) {
   ConvertIndexedPixelsWith(ActivePixelPath(), to, from, n, table);
 }

@@ -3,13 +3,15 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 PixelPath BestSupported() {
-  if (PixelPathSupported(PixelPath::Avx2)) return PixelPath::Avx2;
-  if (PixelPathSupported(PixelPath::Ssse3)) return PixelPath::Ssse3;
-  return PixelPath::Scalar;
+  PixelPath best = PixelPath::Scalar;
+  for (PixelPath p : AllPixelPaths)
+    if (PixelPathSupported(p)) best = p;
+  return best;
 }
 
 // GLIFOZA_SIMD caps the choice: asking for a path the processor lacks gives the best one below
@@ -31,23 +33,48 @@ std::atomic<int>& Active() {
   return active;
 }
 
+#if GLIFOZA_X86_VECTORS
+bool Avx512Supported() {
+  __builtin_cpu_init();
+  // The byte-wide forms (BW), their 128- and 256-bit encodings (VL), the byte permutes (VBMI)
+  // that look up all 256 colours and the bit shuffles (BITALG) that spread glyph rows.
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+         __builtin_cpu_supports("avx512bitalg");
+}
+#endif
+
+struct PathEntry {
+  const char* name;
+  bool (*supported)();
+};
+constexpr PathEntry kPaths[] = {
+    {"scalar", [] { return true; }},
+#if GLIFOZA_X86_VECTORS
+    {"ssse3",
+     [] {
+       __builtin_cpu_init();
+       return __builtin_cpu_supports("ssse3") != 0;
+     }},
+    {"avx2",
+     [] {
+       __builtin_cpu_init();
+       return __builtin_cpu_supports("avx2") != 0;
+     }},
+    {"avx512", Avx512Supported},
+#else
+    {"ssse3", [] { return false; }},
+    {"avx2", [] { return false; }},
+    {"avx512", [] { return false; }},
+#endif
+};
+static_assert(std::size(kPaths) == std::size(AllPixelPaths));
+
 }  // namespace
 
 bool PixelPathSupported(PixelPath path) {
-  switch (path) {
-    case PixelPath::Scalar:
-      return true;
-#if GLIFOZA_X86_VECTORS
-    case PixelPath::Ssse3:
-      __builtin_cpu_init();
-      return __builtin_cpu_supports("ssse3");
-    case PixelPath::Avx2:
-      __builtin_cpu_init();
-      return __builtin_cpu_supports("avx2");
-#endif
-    default:
-      return false;
-  }
+  const auto i = static_cast<std::size_t>(path);
+  return i < std::size(kPaths) && kPaths[i].supported();
 }
 
 PixelPath DefaultPixelPath() {
@@ -66,12 +93,6 @@ bool UsePixelPath(PixelPath path) {
 }
 
 const char* PixelPathName(PixelPath path) {
-  switch (path) {
-    case PixelPath::Ssse3:
-      return "ssse3";
-    case PixelPath::Avx2:
-      return "avx2";
-    default:
-      return "scalar";
-  }
+  const auto i = static_cast<std::size_t>(path);
+  return i < std::size(kPaths) ? kPaths[i].name : "scalar";
 }

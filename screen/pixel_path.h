@@ -1,7 +1,8 @@
-// Which form of the pixel loops runs: the plain one, or the 16-byte (SSSE3) or 32-byte (AVX2)
-// vector forms where the processor has them. The choice is made once, at the first use, from the
-// processor's features; the environment variable GLIFOZA_SIMD (scalar, ssse3 or avx2) narrows it,
-// so tests can run each fallback on any machine.
+// Which form of the pixel loops runs: the plain one, or the 16-byte (SSSE3), 32-byte (AVX2) or
+// 64-byte (AVX-512 with its byte permutes and bit shuffles) vector forms where the processor has
+// them. The choice is made once, at the first use, from the processor's features; the environment
+// variable GLIFOZA_SIMD (scalar, ssse3, avx2 or avx512) narrows it, so tests can run each fallback
+// on any machine.
 #pragma once
 
 #if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
@@ -10,12 +11,16 @@
 // Helpers shared by the vector forms are always inlined, so each is compiled with its caller's
 // features.
 #define GLIFOZA_INLINE __attribute__((always_inline)) inline
+// The features of the AVX-512 path.
+#define GLIFOZA_AVX512 "avx512f,avx512bw,avx512vl,avx512vbmi,avx512bitalg"
 #else
 #define GLIFOZA_X86_VECTORS 0
 #endif
 
-enum class PixelPath { Scalar, Ssse3, Avx2 };
-inline constexpr PixelPath AllPixelPaths[] = {PixelPath::Scalar, PixelPath::Ssse3, PixelPath::Avx2};
+// In order of preference, the best last.
+enum class PixelPath { Scalar, Ssse3, Avx2, Avx512 };
+inline constexpr PixelPath AllPixelPaths[] = {PixelPath::Scalar, PixelPath::Ssse3, PixelPath::Avx2,
+                                              PixelPath::Avx512};
 
 // Whether this processor (and this build) can run the path; Scalar always.
 bool PixelPathSupported(PixelPath path);
@@ -25,5 +30,5 @@ PixelPath ActivePixelPath();
 bool UsePixelPath(PixelPath path);
 // The best path allowed by the processor and GLIFOZA_SIMD, as chosen at start.
 PixelPath DefaultPixelPath();
-// "scalar", "ssse3" or "avx2".
+// "scalar", "ssse3", "avx2" or "avx512".
 const char* PixelPathName(PixelPath path);

@@ -113,8 +113,10 @@ TEST(CellBlit, EveryPathMatchesThePlainPathForEveryColumnAndRunLength) {
 // and destination.
 TEST(PixelConvert, EveryPathMatchesThePlainLookUp) {
   std::mt19937 random(11);
-  std::uint32_t table[256];
-  for (auto& entry : table) entry = static_cast<std::uint32_t>(random());
+  std::uint32_t entries[256];
+  for (auto& entry : entries) entry = static_cast<std::uint32_t>(random());
+  PixelTable table;
+  FillPixelTable(&table, entries);
   struct Source {
     const char* name;
     int below;  // indices drawn from 0 to below - 1
@@ -122,12 +124,12 @@ TEST(PixelConvert, EveryPathMatchesThePlainLookUp) {
   const Source sources[] = {{"16 colours", 16}, {"256 colours", 256}, {"mostly 16", 17}};
   for (PixelPath path : SupportedPaths()) {
     for (const Source& source : sources) {
-      for (int offset = 0; offset < 8; ++offset) {
+      for (int offset = 0; offset < 16; ++offset) {
         for (int n = 0; n <= 140; ++n) {
           std::vector<std::uint8_t> from(n + offset);
           for (auto& b : from) b = static_cast<std::uint8_t>(random() % source.below);
           std::vector<std::uint32_t> want(n + offset + 2, 0xDEADBEEF), got = want;
-          for (int i = 0; i < n; ++i) want[offset + i] = table[from[offset + i]];
+          for (int i = 0; i < n; ++i) want[offset + i] = entries[from[offset + i]];
           ConvertIndexedPixelsWith(path, got.data() + offset, from.data() + offset, n, table);
           ASSERT_EQ(got, want) << PixelPathName(path) << ", " << source.name << ", offset "
                                << offset << ", " << n << " pixels";
@@ -138,14 +140,16 @@ TEST(PixelConvert, EveryPathMatchesThePlainLookUp) {
 }
 
 TEST(PixelConvert, AWholeLineOfTheSixteenColourPaletteKeepsEveryByte) {
-  std::uint32_t table[256] = {};
-  for (int i = 0; i < 16; ++i) table[i] = 0xFF000000u | 0x00010203u * (i + 1) | (i << 28);
+  std::uint32_t entries[256] = {};
+  for (int i = 0; i < 16; ++i) entries[i] = 0xFF000000u | 0x00010203u * (i + 1) | (i << 28);
+  PixelTable table;
+  FillPixelTable(&table, entries);
   std::vector<std::uint8_t> line(640);
   for (int x = 0; x < 640; ++x) line[x] = static_cast<std::uint8_t>(x % 16);
   for (PixelPath path : SupportedPaths()) {
     std::vector<std::uint32_t> out(640);
     ConvertIndexedPixelsWith(path, out.data(), line.data(), 640, table);
-    for (int x = 0; x < 640; ++x) ASSERT_EQ(out[x], table[x % 16]) << PixelPathName(path) << x;
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(out[x], entries[x % 16]) << PixelPathName(path) << x;
   }
 }
 
