@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "alternated_ratio.h"
-#include "demo/demonstration.h"
 #include "platform/linux_platform.h"
 #include "screen/graphics_screen.h"
 #include "screen/pixel_convert.h"
@@ -29,6 +28,7 @@
 #include "screen/screen_layer.h"
 #include "screen/screen_lock.h"
 #include "screen/screen_window.h"
+#include "support/chart.h"
 
 #if GLIFOZA_HAVE_LIBTCOD
 #include <SDL.h>

@@ -18,13 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "demo/demonstration.h"
 #include "glyphs/code_page_866.h"
 #include "platform/linux_platform.h"
 #include "platform/terminal.h"
 #include "screen/console_screen.h"
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
+#include "support/chart.h"
 #include "support/pty_reading.h"
 
 namespace {

@@ -1,62 +1,74 @@
 #include "demo/demonstration.h"
 
-#include "glyphs/code_page_866.h"
-#include "screen/graphics_screen.h"
-#include "screen/install_glyphs.h"
-#include "screen/key_wait.h"
-#include "screen/print_rules.h"
-#include "screen/screen_layer.h"
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
 
 namespace {
 
-constexpr Cp866Text kTitle = u8"Текстовый режим";
-constexpr Cp866Text kSeparator = u8"  ";
-constexpr Cp866Text kPrompt = u8"Нажмите любую клавишу...";
-constexpr Cp866Text kCredit = u8"Глифоза - Dunel, 2010";
+// The texts are written in UTF-8 and reach the screen as their code page 866 bytes.
+constexpr std::string_view kTitle = "Текстовый режим";
+constexpr std::string_view kSeparator = "  ";
+constexpr std::string_view kPrompt = "Нажмите любую клавишу...";
+constexpr std::string_view kCredit = "Глифоза - Dunel, 2010";
 
-static_assert(kTitle.length == 15 && kSeparator.length == 2 && kPrompt.length == 24);
+void Print(glz_screen* screen, std::string_view text, bool newline) {
+  glz_print_utf8(screen, text.data(), static_cast<std::ptrdiff_t>(text.size()));
+  if (newline) glz_newline(screen);
+}
 
-template <typename Text>
-void Print(const Text& text, bool newline) {
-  PrintString(text.data(), text.length, newline);
+// The wait, and whether it found the display gone.
+bool WaitForKey(glz_screen* screen) {
+  glz_event event = GLZ_EVENT_INIT;
+  return glz_wait_key(screen, &event) == GLZ_OK && event.kind == GLZ_EVENT_DISPLAY_LOST;
 }
 
 }  // namespace
 
-void PrintCharacterChart() {
-  for (std::int32_t i = 0; i <= 255; ++i) {
-    const std::uint8_t code = static_cast<std::uint8_t>(i);
-    PrintString(&code, 1, false);
-    Print(kSeparator, false);
-    if ((i + 1) % 16 == 0) PrintNewline();
+void PrintCharacterChart(glz_screen* screen) {
+  for (int i = 0; i <= 255; ++i) {
+    const char code = static_cast<char>(i);
+    glz_print(screen, &code, 1);
+    glz_print(screen, kSeparator.data(), kSeparator.size());
+    if ((i + 1) % 16 == 0) glz_newline(screen);
   }
 }
 
-void RunDemonstration(std::int32_t argc, char** argv) {
-  StartScreenLayer(argc, argv);
+int RunDemonstration(bool* displayLost) {
+  glz_open_options options = GLZ_OPEN_OPTIONS_INIT;
+  // Ctrl+C ends the demonstration, as any console program.
+  options.flags = GLZ_OPEN_INTERRUPT_ENDS;
+  glz_screen* screen = nullptr;
+  if (glz_open(&options, &screen) != GLZ_OK) {
+    std::fprintf(stderr, "glifoza: %s\n", glz_last_error());
+    return 1;
+  }
+  *displayLost = false;
 
-  Print(kTitle, true);
-  PrintCharacterChart();
-  WaitForKey();
+  Print(screen, kTitle, true);
+  PrintCharacterChart(screen);
+  *displayLost |= WaitForKey(screen);
 
-  SetScreenMode(9, 8, 0, 0, 0);
-  InstallGlyphSets();
-  PrintCharacterChart();
-  PrintNewline();
-  Print(kPrompt, true);
-  WaitForKey();
+  // Without a window the mode switches leave the text in the terminal, and so do the screens.
+  glz_set_mode(screen, GLZ_MODE_640X350X16);
+  glz_install_glyph_sets(screen);
+  PrintCharacterChart(screen);
+  glz_newline(screen);
+  Print(screen, kPrompt, true);
+  *displayLost |= WaitForKey(screen);
 
-  SetScreenMode(18, 8, 0, 0, 0);
-  PrintCharacterChart();
-  PrintNewline();
-  Print(kPrompt, true);
-  WaitForKey();
+  glz_set_mode(screen, GLZ_MODE_640X480X256);
+  PrintCharacterChart(screen);
+  glz_newline(screen);
+  Print(screen, kPrompt, true);
+  *displayLost |= WaitForKey(screen);
 
-  ClearScreen();
-  Print(kCredit, true);
-  PrintNewline();
-  Print(kPrompt, true);
-  WaitForKey();
+  glz_clear(screen, GLZ_CLEAR_DEFAULT);
+  Print(screen, kCredit, true);
+  glz_newline(screen);
+  Print(screen, kPrompt, true);
+  *displayLost |= WaitForKey(screen);
 
-  EndProgram(0);
+  glz_close(screen);
+  return 0;
 }

@@ -1,10 +1,11 @@
 // The demonstration: four screens, each ended by a key.
 #pragma once
 
-#include <cstdint>
+#include "glifoza/glifoza.h"
 
-// The program's entry. Never returns: the program ends through EndProgram with exit code 0.
-[[noreturn]] void RunDemonstration(std::int32_t argc, char** argv);
+// Shows the four screens on a screen of the library and returns the program's exit status;
+// displayLost tells whether a wait found the window's display gone.
+int RunDemonstration(bool* displayLost);
 
 // All 256 codes, each printed by itself and followed by two spaces, sixteen to a line.
-void PrintCharacterChart();
+void PrintCharacterChart(glz_screen* screen);

@@ -1,8 +1,6 @@
 // The beep: a 1000 Hz tone through SDL audio. The sound device is opened for each beep and closed
 // after it, so between beeps no audio thread is left waking. Without a sound device the
 // terminal's bell rings and the request still waits for the length of the tone.
-#include <SDL.h>
-
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -11,6 +9,7 @@
 
 #include "platform/linux_platform.h"
 #include "platform/quiet_stderr.h"
+#include "platform/sdl.h"
 #include "screen/graphics_screen.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/platform_backends.h"
 #include "platform/terminal.h"
 #include "platform/virtual_keys.h"
 #include "screen/screen_layer.h"
@@ -38,6 +39,33 @@ int ProgramPath(char* buffer, int size) {
 }
 
 }  // namespace
+
+namespace {
+
+bool DisplayNamed() {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (display && *display) || (wayland && *wayland);
+}
+
+bool WindowPossible() { return DisplayNamed() && SdlWindowBackend() != nullptr; }
+
+const PlatformServices* Services(bool window) {
+  if (window) return LinuxPlatformServices();
+  static const PlatformServices terminalOnly = [] {
+    PlatformServices services = *LinuxPlatformServices();
+    services.window = nullptr;
+    return services;
+  }();
+  return &terminalOnly;
+}
+
+}  // namespace
+
+const PlatformBackends& ThisPlatformBackends() {
+  static const PlatformBackends backends = {WindowPossible, Services, SetTerminalSignalHandlers};
+  return backends;
+}
 
 const PlatformServices* LinuxPlatformServices() {
   static const PlatformServices services = {

@@ -12,6 +12,10 @@ ConsoleDevice* TerminalConsole();
 void RestoreTerminal();
 // Sends the output the terminal has gathered, on the program's thread: before a beep, at the end.
 void FlushTerminalOutput();
+// Whether the first console access installs the signal handlers that give the terminal back
+// (a program may want its own), and whether Ctrl+C is then handed to the console's close handler
+// as notification 0 instead of ending the process. Set before the terminal is opened.
+void SetTerminalSignalHandlers(bool install, bool interruptsAsNotifications);
 // The terminal bell, where standard output is a terminal.
 void RingTerminalBell();
 

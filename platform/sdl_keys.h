@@ -1,8 +1,7 @@
 // The graphics window's keyboard on SDL: SDL events turned into the window's messages.
 #pragma once
 
-#include <SDL.h>
-
+#include "platform/sdl.h"
 #include "screen/window_messages.h"
 
 // The messages one SDL event gives (none, or a key message followed by the character message it

@@ -2,8 +2,7 @@
 // no renderer): the framebuffer is converted into a picture of the window's size, and each
 // present copies the changed band onto the window surface, scaled by a whole factor in full
 // screen. Every operation but Wake runs on the screen's window thread.
-#include <SDL.h>
-#include <SDL_syswm.h>
+#include <SDL_syswm.h>  // before platform/sdl.h, which renames SDL's functions
 #include <dlfcn.h>
 #include <errno.h>
 #include <poll.h>
@@ -18,6 +17,7 @@
 
 #include "platform/linux_platform.h"
 #include "platform/quiet_stderr.h"
+#include "platform/sdl.h"
 #include "platform/sdl_keys.h"
 #include "screen/graphics_screen.h"
 #include "screen/pixel_convert.h"

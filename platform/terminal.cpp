@@ -64,6 +64,10 @@ std::atomic<int (*)(int)> closeHandler{nullptr};
 int notifyPipe[2] = {-1, -1};
 // Counts the SIGCONTs, so that a stop can tell whether it happened.
 std::atomic<unsigned> continues{0};
+// Whether opening a terminal installs the handlers below (a program may keep its own), and
+// whether Ctrl+C then goes to the close handler as notification 0 instead of ending the process.
+std::atomic<bool> handlersWanted{true};
+std::atomic<bool> interruptsNotified{false};
 
 void GiveBackActive() {
   if (Terminal* t = activeTerminal) GiveBackInputModes(t);
@@ -81,6 +85,20 @@ void SetDisposition(int signal, void (*handler)(int), int flags) {
 // raised copy ends the process with the signal's own status when the handler returns.
 void OnEndingSignal(int signal) {
   GiveBackActive();
+  raise(signal);
+}
+
+// Ctrl+C while the program takes interrupts as keys: the notifier hands it on.
+void OnInterrupt(int signal) {
+  if (interruptsNotified && closeHandler && notifyPipe[1] >= 0) {
+    const int savedErrno = errno;
+    const char kind = 0;
+    [[maybe_unused]] ssize_t n = write(notifyPipe[1], &kind, 1);
+    errno = savedErrno;
+    return;
+  }
+  GiveBackActive();
+  SetDisposition(signal, SIG_DFL, 0);
   raise(signal);
 }
 
@@ -158,8 +176,9 @@ void OnContinue(int) {
 }
 
 void InstallSignalHandlers() {
-  for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+  for (int s : {SIGQUIT, SIGTERM, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
     SetDisposition(s, OnEndingSignal, SA_RESETHAND);
+  SetDisposition(SIGINT, OnInterrupt, SA_RESTART);
   SetDisposition(SIGHUP, OnHangUp, SA_RESTART);
   SetDisposition(SIGTSTP, OnStop, SA_RESTART);
   SetDisposition(SIGCONT, OnContinue, SA_RESTART);
@@ -449,7 +468,7 @@ void Open(ConsoleDevice* device) {
   activeTerminal = t;
   static std::once_flag exitHandled;
   std::call_once(exitHandled, [] { std::atexit(OnProcessExit); });
-  if (t->inputIsTerminal || t->outputIsTerminal) {
+  if ((t->inputIsTerminal || t->outputIsTerminal) && handlersWanted) {
     // Before any mode changes: whatever ends the process from here on gives them back.
     static std::once_flag signalsHandled;
     std::call_once(signalsHandled, InstallSignalHandlers);
@@ -534,14 +553,31 @@ int WriteRaw(ConsoleDevice* device, const std::uint8_t* bytes, int n) {
 
 void FlushDevice(ConsoleDevice* device) { Flush(Self(device)); }
 
+// The screen that had the terminal closes: its output goes, its modes go back, and a later open
+// starts afresh (a new cursor query, the modes taken again).
+void CloseDevice(ConsoleDevice* device) {
+  Terminal* t = Self(device);
+  if (!t->opened) return;
+  Flush(t);
+  t->modesReleased = true;
+  GiveBackInputModes(t);
+  t->modesTerminal = -1;
+  t->modesReleased = false;
+  t->opened = false;
+  t->cursorKnown = false;
+  t->unreadLength = 0;
+  t->inputEnded = false;
+}
+
 }  // namespace
 
 Terminal::Terminal(int in, int out)
     : input(in),
       output(out),
       wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      device{this,      Open,     GetInfo,     WriteCells,   ScrollRect,   FillBlank,    SetCursor,
-             SetWindow, WriteRaw, FlushDevice, ReadKeyEvent, WaitForInput, WakeInputWait} {}
+      device{this,         Open,         GetInfo,       WriteCells, ScrollRect,
+             FillBlank,    SetCursor,    SetWindow,     WriteRaw,   FlushDevice,
+             ReadKeyEvent, WaitForInput, WakeInputWait, CloseDevice} {}
 
 Terminal::~Terminal() {
   if (std::this_thread::get_id() == printer) Flush(this);
@@ -583,6 +619,11 @@ void SetTerminalCloseHandler(int (*handler)(int kind)) {
 ConsoleDevice* TerminalConsole() {
   static Terminal* const process = new Terminal(STDIN_FILENO, STDOUT_FILENO);  // lives to the end
   return &process->device;
+}
+
+void SetTerminalSignalHandlers(bool install, bool interruptsAsNotifications) {
+  handlersWanted = install;
+  interruptsNotified = interruptsAsNotifications;
 }
 
 void RestoreTerminal() {

@@ -55,6 +55,9 @@ struct ConsoleDevice {
   void (*waitForInput)(ConsoleDevice* device, int timeoutMs);
   // Ends the wait in waitForInput, or the next one if none is under way. Any thread may call it.
   void (*wakeInputWait)(ConsoleDevice* device);
+  // The console is given back: what was gathered goes out, the input's modes are as they were
+  // before open, and a later open takes it again. nullptr where there is nothing to give back.
+  void (*close)(ConsoleDevice* device);
 };
 
 // The visible window as last read: left 0, top, right = buffer columns - 1, bottom.

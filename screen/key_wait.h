@@ -17,6 +17,36 @@ int ConsoleCloseHandler(int kind);
 // Runs the end handlers, the most recently registered first, and ends the process.
 [[noreturn]] void EndProgram(std::int32_t exitCode);
 
+// What ends a wait for one key event.
+enum class KeyEventKind { None, Key, Close, DisplayLost, Interrupt, Wake, NoInput };
+
+struct KeyEvent {
+  KeyEventKind kind;
+  std::int32_t code;  // the stored key code (Key only)
+  int scanCode;       // the PC scan code, 0 if not known
+  std::uint32_t modifiers;
+};
+
+// Takes the oldest key stored for the current screen, waiting up to timeoutMs for one (0 only
+// looks, negative waits for ever). None when the time passed; NoInput at once when no key can
+// come any more (the console's input ended) and none is stored.
+KeyEvent WaitForKeyEvent(int timeoutMs);
+// Ends the current or the next wait of either kind (WaitForKey too); any thread may call it.
+void WakeKeyWaits();
+// Drops the codes still stored for the current screen: the demonstration's wait reads none, so
+// keys that came together end one wait.
+void DropStoredKeys();
+// True once the console's input has ended (or the console was closed): no key comes from it.
+bool ConsoleInputEnded();
+// True when a code is stored for the current screen and not yet taken.
+bool KeysStored();
+
+// What Ctrl+C stores when interrupts come as keys (SetInterruptsAsKeys): no key gives it.
+inline constexpr std::int32_t InterruptRequestKey = -2;
+// Ctrl+C (the platform's notification 0) stores InterruptRequestKey instead of keeping its
+// default action.
+void SetInterruptsAsKeys(bool asKeys);
+
 // Forgets the waits' state (first drain, Alt-keypad accumulator, closed console) and empties
 // both key rings, as at program start (for tests).
 void ResetKeyWait();

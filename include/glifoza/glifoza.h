@@ -60,17 +60,17 @@ GLZ_API int glz_check_version(uint32_t header_version);
 
 typedef enum glz_status {
   GLZ_OK = 0,
-  GLZ_ERROR_ARGUMENT = -1,    /* a null or closed handle, a value out of range */
-  GLZ_ERROR_VERSION = -2,     /* the program was built with a newer header than this library */
-  GLZ_ERROR_MODE = -3,        /* no mode of that number */
-  GLZ_ERROR_BACKEND = -4,     /* none of the back ends asked for can show a screen here */
-  GLZ_ERROR_BUSY = -5,        /* the process's one terminal (or window) screen is already open */
-  GLZ_ERROR_NO_PICTURE = -6,  /* the screen shows text only: mode 0, or the terminal back end */
-  GLZ_ERROR_NO_INPUT = -7,    /* no key can come: headless with none fed, or the input ended */
-  GLZ_ERROR_ENCODING = -8,    /* text that is not UTF-8, or holds a NUL */
-  GLZ_ERROR_FILE = -9,        /* a file could not be read or written */
-  GLZ_ERROR_FORMAT = -10,     /* a file that is not in the format, or is damaged */
-  GLZ_ERROR_MEMORY = -11      /* memory ran out */
+  GLZ_ERROR_ARGUMENT = -1,   /* a null or closed handle, a value out of range */
+  GLZ_ERROR_VERSION = -2,    /* the program was built with a newer header than this library */
+  GLZ_ERROR_MODE = -3,       /* no mode of that number */
+  GLZ_ERROR_BACKEND = -4,    /* none of the back ends asked for can show a screen here */
+  GLZ_ERROR_BUSY = -5,       /* the process's one terminal (or window) screen is already open */
+  GLZ_ERROR_NO_PICTURE = -6, /* the screen shows text only: mode 0, or the terminal back end */
+  GLZ_ERROR_NO_INPUT = -7,   /* no key can come: headless with none fed, or the input ended */
+  GLZ_ERROR_ENCODING = -8,   /* text that is not UTF-8, or holds a NUL */
+  GLZ_ERROR_FILE = -9,       /* a file could not be read or written */
+  GLZ_ERROR_FORMAT = -10,    /* a file that is not in the format, or is damaged */
+  GLZ_ERROR_MEMORY = -11     /* memory ran out */
 } glz_status;
 
 /* A short name for the status, such as "no such mode". Never NULL. */
@@ -158,20 +158,21 @@ GLZ_API int glz_set_mode(glz_screen* screen, int32_t mode);
 GLZ_API void glz_close(glz_screen* screen);
 
 typedef struct glz_screen_info {
-  uint32_t size;       /* sizeof(glz_screen_info), set by the caller */
-  int32_t backend;     /* the back end that shows the screen (never GLZ_BACKEND_AUTO) */
-  int32_t mode;        /* 0 for the text console */
-  int32_t width;       /* the picture in pixels; 0 without one */
+  uint32_t size;   /* sizeof(glz_screen_info), set by the caller */
+  int32_t backend; /* the back end that shows the screen (never GLZ_BACKEND_AUTO) */
+  int32_t mode;    /* 0 for the text console */
+  int32_t width;   /* the picture in pixels; 0 without one */
   int32_t height;
-  int32_t depth;       /* bits a pixel: 1, 2, 4, 8, 16 or 32; 0 without a picture */
-  int32_t colours;     /* palette entries (2, 4, 16 or 256); 0 for 16 and 32 bits or text */
-  int32_t columns;     /* the text size in cells */
+  int32_t depth;   /* bits a pixel: 1, 2, 4, 8, 16 or 32; 0 without a picture */
+  int32_t colours; /* palette entries (2, 4, 16 or 256); 0 for 16 and 32 bits or text */
+  int32_t columns; /* the text size in cells */
   int32_t rows;
   int32_t cell_height; /* 8, 14 or 16; 0 in mode 0 */
   int32_t has_picture; /* 1 when the screen draws pixels (a window or headless) */
 } glz_screen_info;
 
-#define GLZ_SCREEN_INFO_INIT { sizeof(glz_screen_info), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }
+#define GLZ_SCREEN_INFO_INIT \
+  { sizeof(glz_screen_info), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }
 
 GLZ_API int glz_get_info(glz_screen* screen, glz_screen_info* info);
 
@@ -223,8 +224,8 @@ GLZ_API int glz_put_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t col
 GLZ_API int glz_get_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t* colour);
 /* Fills the part of the rectangle that lies on the picture; one wholly off it, or with a
  * negative size, is GLZ_ERROR_ARGUMENT. */
-GLZ_API int glz_fill_rect(glz_screen* screen, int32_t x, int32_t y, int32_t width,
-                          int32_t height, uint32_t colour);
+GLZ_API int glz_fill_rect(glz_screen* screen, int32_t x, int32_t y, int32_t width, int32_t height,
+                          uint32_t colour);
 
 /* Direct access to the picture for programs that draw themselves: between glz_lock_pixels and
  * glz_unlock_pixels the program may write `height` lines of `pitch` bytes from `pixels` on
@@ -241,7 +242,8 @@ typedef struct glz_pixels {
   int32_t bytes_per_pixel;
 } glz_pixels;
 
-#define GLZ_PIXELS_INIT { sizeof(glz_pixels), NULL, 0, 0, 0, 0, 0 }
+#define GLZ_PIXELS_INIT \
+  { sizeof(glz_pixels), NULL, 0, 0, 0, 0, 0 }
 
 GLZ_API int glz_lock_pixels(glz_screen* screen, glz_pixels* pixels);
 GLZ_API int glz_unlock_pixels(glz_screen* screen, int32_t first_line, int32_t end_line);
@@ -290,8 +292,8 @@ typedef enum glz_event_kind {
 #define GLZ_MOD_ALT 0x4u
 
 typedef struct glz_event {
-  uint32_t size;      /* sizeof(glz_event), set by the caller */
-  int32_t kind;       /* a glz_event_kind */
+  uint32_t size; /* sizeof(glz_event), set by the caller */
+  int32_t kind;  /* a glz_event_kind */
   /* The PC key code: 0-255 the code page 866 code the key typed; for a key that types nothing,
    * 255 + 256 x the key's second byte (F1 is 255 + 256 x 59). 0 for events that are no keys. */
   int32_t code;
@@ -300,15 +302,21 @@ typedef struct glz_event {
   char text[8];       /* what the key typed in UTF-8, NUL-terminated; "" if nothing */
 } glz_event;
 
-#define GLZ_EVENT_INIT { sizeof(glz_event), GLZ_EVENT_NONE, 0, 0, 0, { 0 } }
+#define GLZ_EVENT_INIT                                \
+  {                                                   \
+    sizeof(glz_event), GLZ_EVENT_NONE, 0, 0, 0, { 0 } \
+  }
 
 /* Takes the next event, waiting up to timeout_ms for one (0: only looks; negative: for ever).
  * GLZ_OK with kind GLZ_EVENT_NONE when the time passed; GLZ_ERROR_NO_INPUT at once when no
  * event can ever come. Keys that come together wait in order for the next calls. */
 GLZ_API int glz_wait_event(glz_screen* screen, int32_t timeout_ms, glz_event* event);
-/* Waits for ever for a key press (or a close, a lost display, an interrupt): keys that came
- * together end one wait, and the rest are dropped. GLZ_ERROR_NO_INPUT when no key can come. */
-GLZ_API int glz_wait_key(glz_screen* screen);
+/* Waits for ever for a key press (or a close, a lost display, an interrupt, a wake): keys that
+ * came together end one wait, and the rest are dropped. The event that ended it goes to `event`
+ * (NULL: not wanted). GLZ_ERROR_NO_INPUT when no key can come.
+ * After GLZ_EVENT_DISPLAY_LOST the display's own libraries may wait on their dead connection at
+ * exit(): a program that sees it ends with _exit() or quick_exit(). */
+GLZ_API int glz_wait_key(glz_screen* screen, glz_event* event);
 /* Ends the screen's current (or next) wait with GLZ_EVENT_WAKE. Safe from any thread. */
 GLZ_API int glz_wake(glz_screen* screen);
 /* Puts an event behind the screen's others, as if it had come from the keyboard: keys for tests

@@ -35,7 +35,7 @@ int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent*) { return 0; }
 
 ConsoleDevice console = {nullptr,      Open,      GetInfo,   WriteCells, ScrollRect,
                          FillBlank,    SetCursor, SetWindow, WriteRaw,   Flush,
-                         ReadKeyEvent, nullptr,   nullptr};
+                         ReadKeyEvent, nullptr,   nullptr,   nullptr};
 
 void Beep(int, int) { current->beeps++; }
 void Sleep(int) {}

@@ -98,7 +98,7 @@ MemoryConsole::MemoryConsole(int c, int b, int w)
       cells(static_cast<size_t>(b), std::string(static_cast<size_t>(c), ' ')),
       attributes(static_cast<size_t>(b), std::vector<std::uint16_t>(static_cast<size_t>(c), 7)),
       device{this,      Open,     GetInfo, WriteCells,   ScrollRect, FillBlank, SetCursor,
-             SetWindow, WriteRaw, Flush,   ReadKeyEvent, nullptr,    nullptr} {}
+             SetWindow, WriteRaw, Flush,   ReadKeyEvent, nullptr,    nullptr,   nullptr} {}
 
 void MemoryConsole::FillWithRowMarks(int rows) {
   for (int y = 0; y < rows; ++y) cells[y] = std::string(columns, static_cast<char>('A' + y % 26));

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "demo/demonstration.h"
 #include "glyphs/code_page_866.h"
 #include "screen/graphics_screen.h"
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
 #include "screen/screen_lock.h"
+#include "support/chart.h"
 #include "support/demonstration_grid.h"
 #include "support/graphics_fixture.h"
 

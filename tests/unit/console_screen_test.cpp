@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "demo/demonstration.h"
 #include "glyphs/code_page_866.h"
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
+#include "support/chart.h"
 #include "support/memory_console.h"
 
 namespace {

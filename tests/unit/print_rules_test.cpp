@@ -6,10 +6,10 @@
 #include <random>
 #include <string>
 
-#include "demo/demonstration.h"
 #include "screen/screen_layer.h"
 #include "support/byte_rules.h"
 #include "support/case_name.h"
+#include "support/chart.h"
 #include "support/recording_screen.h"
 
 namespace {

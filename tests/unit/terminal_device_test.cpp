@@ -16,7 +16,6 @@
 #include <string>
 #include <thread>
 
-#include "demo/demonstration.h"
 #include "platform/linux_platform.h"
 #include "platform/terminal.h"
 #include "screen/console_screen.h"
@@ -24,6 +23,7 @@
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
 #include "screen/translate_key.h"
+#include "support/chart.h"
 #include "support/pty_reading.h"
 
 namespace {

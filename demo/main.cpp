@@ -1,5 +1,4 @@
-// The program's entry on Linux: the platform's services go to the screen layer, then the
-// demonstration runs.
+// The program's entry on Linux: the arguments it answers, then the demonstration.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,8 +8,6 @@
 #include <cstring>
 
 #include "demo/demonstration.h"
-#include "platform/linux_platform.h"
-#include "screen/screen_layer.h"
 
 namespace {
 
@@ -71,6 +68,12 @@ int main(int argc, char** argv) {
   const bool outputClosed = OccupyClosedStandardStreams();
   if (const int status = AnswerInformationRequest(argc, argv, outputClosed); status >= 0)
     return status;
-  InstallPlatformServices(LinuxPlatformServices());
-  RunDemonstration(argc, argv);
+  bool displayLost = false;
+  const int status = RunDemonstration(&displayLost);
+  // After the display went away its libraries would wait on the dead connection at exit.
+  if (displayLost) {
+    std::fflush(nullptr);
+    _exit(status);
+  }
+  return status;
 }

@@ -1,0 +1,802 @@
+// The public interface over the screen layer: handles, statuses and messages, the choice of back
+// end, and the checks every call makes before the screen layer sees its arguments.
+#include "glifoza/glifoza.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "glyphs/code_page_866.h"
+#include "glyphs/default_glyphs.h"
+#include "glyphs/glyph_sets.h"
+#include "library/interface.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/platform_backends.h"
+#include "screen/console_screen.h"
+#include "screen/graphics_screen.h"
+#include "screen/install_glyphs.h"
+#include "screen/key_buffer.h"
+#include "screen/key_wait.h"
+#include "screen/screen_layer.h"
+#include "screen/screen_lock.h"
+#include "screen/translate_key.h"
+
+struct glz_screen {
+  glz_backend backend;
+  std::uint32_t flags;
+  std::int32_t depth;
+  std::int32_t mode;  // as asked for; the screen layer may be showing mode 0 in its place
+  std::unique_ptr<HeadlessPlatform, void (*)(HeadlessPlatform*)> headless{nullptr, nullptr};
+  PlatformServices services{};
+};
+
+namespace {
+
+// ---- Statuses and messages -----------------------------------------------------------------
+
+struct StatusName {
+  int status;
+  const char* name;
+};
+constexpr StatusName kStatusNames[] = {
+    {GLZ_OK, "success"},
+    {GLZ_ERROR_ARGUMENT, "bad argument"},
+    {GLZ_ERROR_VERSION, "library older than the program's header"},
+    {GLZ_ERROR_MODE, "no such mode"},
+    {GLZ_ERROR_BACKEND, "no back end can show the screen"},
+    {GLZ_ERROR_BUSY, "already in use by another screen"},
+    {GLZ_ERROR_NO_PICTURE, "the screen has no picture"},
+    {GLZ_ERROR_NO_INPUT, "no input can come"},
+    {GLZ_ERROR_ENCODING, "not UTF-8 text"},
+    {GLZ_ERROR_FILE, "file error"},
+    {GLZ_ERROR_FORMAT, "not a file of that format"},
+    {GLZ_ERROR_MEMORY, "out of memory"},
+};
+
+thread_local char lastError[512] = "";
+
+// ---- Live screens --------------------------------------------------------------------------
+
+// Handles the program holds, so that a closed or made-up one is a status and not a crash; and
+// which of them uses the process's terminal and its window.
+struct Registry {
+  std::mutex lock;
+  std::set<const glz_screen*> live;
+  const glz_screen* terminalUser = nullptr;
+};
+Registry& Screens() {
+  static Registry* const registry = new Registry;  // outlives every screen, even at exit
+  return *registry;
+}
+
+bool UsesTerminal(glz_backend backend) { return backend != GLZ_BACKEND_HEADLESS; }
+
+// The screen layer holds one screen at a time until each screen has a layer of its own.
+const glz_screen* layerUser = nullptr;
+
+}  // namespace
+
+int Fail(int status, const char* format, ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(lastError, sizeof lastError, format, arguments);
+  va_end(arguments);
+  return status;
+}
+
+bool LiveScreen(const glz_screen* screen) {
+  Registry& r = Screens();
+  std::lock_guard<std::mutex> hold(r.lock);
+  return screen != nullptr && r.live.count(screen) != 0;
+}
+
+namespace {
+
+#define GLZ_CHECK_SCREEN(screen)                                                                  \
+  do {                                                                                            \
+    if (!LiveScreen(screen)) return Fail(GLZ_ERROR_ARGUMENT, "%s: not an open screen", __func__); \
+  } while (0)
+
+// ---- Back ends -----------------------------------------------------------------------------
+
+struct BackendName {
+  std::string_view name;
+  glz_backend backend;
+};
+constexpr BackendName kBackendNames[] = {
+    {"window", GLZ_BACKEND_WINDOW},
+    {"terminal", GLZ_BACKEND_TERMINAL},
+    {"headless", GLZ_BACKEND_HEADLESS},
+};
+
+// The back ends to try, in order: the program's own choice, or for AUTO the user's list in
+// GLIFOZA_BACKEND, or the window where a display is named and the terminal after it.
+int BackendsToTry(glz_backend asked, glz_backend* out) {
+  if (asked != GLZ_BACKEND_AUTO) {
+    out[0] = asked;
+    return 1;
+  }
+  int n = 0;
+  if (const char* list = std::getenv("GLIFOZA_BACKEND"); list && *list) {
+    std::string_view rest(list);
+    while (!rest.empty() && n < 3) {
+      const std::size_t comma = rest.find(',');
+      const std::string_view name = rest.substr(0, comma);
+      for (const BackendName& known : kBackendNames)
+        if (name == known.name && std::find(out, out + n, known.backend) == out + n)
+          out[n++] = known.backend;
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    if (n > 0) return n;
+  }
+  if (ThisPlatformBackends().windowPossible()) out[n++] = GLZ_BACKEND_WINDOW;
+  out[n++] = GLZ_BACKEND_TERMINAL;
+  return n;
+}
+
+bool WindowPossible() { return ThisPlatformBackends().windowPossible(); }
+
+int SwitchLayer(glz_screen* s, std::int32_t mode) {
+  std::int32_t flags = 0;
+  if (s->flags & GLZ_OPEN_FULL_SCREEN) flags |= FullScreenFlag;
+  if (s->flags & GLZ_OPEN_NO_FULL_SCREEN_TOGGLE) flags |= NoFullScreenToggleFlag;
+  if (SetScreenMode(mode, s->depth ? s->depth : 8, 0, flags, 0) != 0)
+    return Fail(GLZ_ERROR_BACKEND, "mode %d: its window could not be opened", mode);
+  return GLZ_OK;
+}
+
+// The screen layer's graphics screen when the screen shows a picture.
+GraphicsScreen* Picture(glz_screen* s) {
+  return s->backend == GLZ_BACKEND_TERMINAL ? nullptr : CurrentGraphicsScreen();
+}
+
+int NoPicture(const char* call) {
+  return Fail(GLZ_ERROR_NO_PICTURE, "%s: the screen shows no picture (text mode or terminal)",
+              call);
+}
+
+}  // namespace
+
+// ---- Version -------------------------------------------------------------------------------
+
+extern "C" {
+
+uint32_t glz_version(void) { return GLZ_VERSION; }
+
+const char* glz_version_string(void) {
+#define GLZ_TEXT(x) #x
+#define GLZ_VERSION_TEXT(a, b, c) GLZ_TEXT(a) "." GLZ_TEXT(b) "." GLZ_TEXT(c)
+  return GLZ_VERSION_TEXT(GLZ_VERSION_MAJOR, GLZ_VERSION_MINOR, GLZ_VERSION_PATCH);
+#undef GLZ_VERSION_TEXT
+#undef GLZ_TEXT
+}
+
+int glz_check_version(uint32_t header_version) {
+  const uint32_t major = header_version >> 16;
+  if (major != GLZ_VERSION_MAJOR || header_version > GLZ_VERSION)
+    return Fail(GLZ_ERROR_VERSION,
+                "the program was built with glifoza %u.%u.%u, this library is %s", major,
+                (header_version >> 8) & 0xFF, header_version & 0xFF, glz_version_string());
+  return GLZ_OK;
+}
+
+const char* glz_status_string(int status) {
+  for (const StatusName& s : kStatusNames)
+    if (s.status == status) return s.name;
+  return "unknown status";
+}
+
+const char* glz_last_error(void) { return lastError; }
+
+// ---- Screens -------------------------------------------------------------------------------
+
+int glz_open(const glz_open_options* options, glz_screen** screen) {
+  if (screen == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_open: no place for the screen");
+  *screen = nullptr;
+  glz_open_options o = GLZ_OPEN_OPTIONS_INIT;
+  if (options) {
+    if (options->size < offsetof(glz_open_options, flags) + sizeof(uint32_t))
+      return Fail(GLZ_ERROR_ARGUMENT, "glz_open: options record of size %u", options->size);
+    std::memcpy(&o, options, std::min<std::size_t>(options->size, sizeof o));
+    if (int status = glz_check_version(o.header_version); status != GLZ_OK) return status;
+  }
+  if (o.backend < GLZ_BACKEND_AUTO || o.backend > GLZ_BACKEND_HEADLESS)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_open: no back end %d", o.backend);
+  if (o.mode != GLZ_MODE_TEXT && (!FindScreenMode(o.mode) || FindScreenMode(o.mode)->width == 0))
+    return Fail(GLZ_ERROR_MODE, "glz_open: no mode %d", o.mode);
+  if (o.depth != 0 && o.depth != 8 && o.depth != 16 && o.depth != 32)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_open: depth %d (0, 8, 16 or 32)", o.depth);
+  if (o.text_columns < 0 || o.text_rows < 0 || o.text_columns > 1000 || o.text_rows > 1000)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_open: console of %d x %d cells", o.text_columns,
+                o.text_rows);
+
+  glz_backend tries[3];
+  const int count = BackendsToTry(static_cast<glz_backend>(o.backend), tries);
+  glz_backend chosen = tries[0];
+  for (int i = 0; i < count; ++i) {
+    chosen = tries[i];
+    if (chosen != GLZ_BACKEND_WINDOW || WindowPossible() || i == count - 1) break;
+  }
+  if (chosen == GLZ_BACKEND_WINDOW && !WindowPossible() && o.backend == GLZ_BACKEND_WINDOW)
+    return Fail(GLZ_ERROR_BACKEND, "glz_open: no display for a window");
+
+  Registry& r = Screens();
+  std::unique_ptr<glz_screen> s(new (std::nothrow) glz_screen);
+  if (!s) return Fail(GLZ_ERROR_MEMORY, "glz_open: out of memory");
+  {
+    std::lock_guard<std::mutex> hold(r.lock);
+    if (layerUser != nullptr)
+      return Fail(GLZ_ERROR_BUSY, "glz_open: this process has a screen open already");
+    if (UsesTerminal(chosen) && r.terminalUser != nullptr)
+      return Fail(GLZ_ERROR_BUSY, "glz_open: the terminal is another screen's");
+    layerUser = s.get();
+    if (UsesTerminal(chosen)) r.terminalUser = s.get();
+    r.live.insert(s.get());
+  }
+  s->backend = chosen;
+  s->flags = o.flags;
+  s->depth = o.depth;
+  s->mode = GLZ_MODE_TEXT;
+  if (chosen == GLZ_BACKEND_HEADLESS) {
+    s->headless =
+        NewHeadlessPlatform(o.text_columns ? o.text_columns : 80, o.text_rows ? o.text_rows : 25);
+    s->services = *HeadlessServices(s->headless.get());
+  } else {
+    s->services = *ThisPlatformBackends().services(chosen == GLZ_BACKEND_WINDOW);
+    ThisPlatformBackends().prepareTerminal((o.flags & GLZ_OPEN_KEEP_SIGNALS) == 0,
+                                           (o.flags & GLZ_OPEN_INTERRUPT_ENDS) == 0);
+  }
+  InstallPlatformServices(&s->services);
+  ResetConsoleScreen();
+  ResetKeyWait();
+  SetInterruptsAsKeys((o.flags & GLZ_OPEN_INTERRUPT_ENDS) == 0);
+  glz_screen* opened = s.release();
+  *screen = opened;
+  if (o.mode != GLZ_MODE_TEXT) {
+    const int status = glz_set_mode(opened, o.mode);
+    if (status != GLZ_OK && status != GLZ_ERROR_BACKEND) {
+      glz_close(opened);
+      *screen = nullptr;
+      return status;
+    }
+  }
+  return GLZ_OK;
+}
+
+int glz_set_mode(glz_screen* screen, int32_t mode) {
+  GLZ_CHECK_SCREEN(screen);
+  if (mode != GLZ_MODE_TEXT && (!FindScreenMode(mode) || FindScreenMode(mode)->width == 0))
+    return Fail(GLZ_ERROR_MODE, "glz_set_mode: no mode %d", mode);
+  screen->mode = mode;
+  if (screen->backend == GLZ_BACKEND_TERMINAL) {
+    // The terminal shows every mode as text; a graphics mode it was in goes first.
+    CloseGraphicsScreen();
+    return GLZ_OK;
+  }
+  return SwitchLayer(screen, mode);
+}
+
+void glz_close(glz_screen* screen) {
+  if (!LiveScreen(screen)) return;
+  RunEndHandlers();
+  if (UsesTerminal(screen->backend)) {
+    FlushConsoleOutput();
+    ConsoleDevice* console = screen->services.console;
+    if (console && console->close) console->close(console);
+  }
+  SetInterruptsAsKeys(false);
+  Registry& r = Screens();
+  std::lock_guard<std::mutex> hold(r.lock);
+  r.live.erase(screen);
+  if (r.terminalUser == screen) r.terminalUser = nullptr;
+  if (layerUser == screen) layerUser = nullptr;
+  delete screen;
+}
+
+int glz_get_info(glz_screen* screen, glz_screen_info* info) {
+  GLZ_CHECK_SCREEN(screen);
+  if (info == nullptr || info->size < sizeof(uint32_t))
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_get_info: no record");
+  glz_screen_info out = GLZ_SCREEN_INFO_INIT;
+  out.backend = screen->backend;
+  out.mode = GraphicsScreenOpen() || screen->backend == GLZ_BACKEND_TERMINAL ? screen->mode : 0;
+  int columns = 0, rows = 0;
+  TextSize(&columns, &rows);
+  out.columns = columns;
+  out.rows = rows;
+  if (GraphicsScreen* s = Picture(screen)) {
+    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+    out.width = s->width;
+    out.height = s->height;
+    out.depth = s->depth;
+    out.colours = s->depth <= 8 ? 1 << s->depth : 0;
+    out.cell_height = s->glyphTable->cellHeight;
+    out.has_picture = 1;
+  }
+  std::memcpy(info, &out, std::min<std::size_t>(info->size, sizeof out));
+  info->size = std::min<uint32_t>(info->size, sizeof out);
+  return GLZ_OK;
+}
+
+// ---- Text ----------------------------------------------------------------------------------
+
+int glz_print(glz_screen* screen, const char* bytes, size_t length) {
+  GLZ_CHECK_SCREEN(screen);
+  if (bytes == nullptr && length != 0) return Fail(GLZ_ERROR_ARGUMENT, "glz_print: no bytes");
+  // One request holds at most what an int counts; longer text goes in several.
+  const auto* at = reinterpret_cast<const std::uint8_t*>(bytes);
+  while (length > 0) {
+    const int n = static_cast<int>(std::min<size_t>(length, 1 << 30));
+    PrintString(at, n, false);
+    at += n;
+    length -= static_cast<size_t>(n);
+  }
+  return GLZ_OK;
+}
+
+int glz_newline(glz_screen* screen) {
+  GLZ_CHECK_SCREEN(screen);
+  PrintNewline();
+  return GLZ_OK;
+}
+
+int glz_clear(glz_screen* screen, int32_t area) {
+  GLZ_CHECK_SCREEN(screen);
+  if (area < GLZ_CLEAR_DEFAULT || area > GLZ_CLEAR_VIEW)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_clear: no area %d", area);
+  if (area == GLZ_CLEAR_DEFAULT)
+    ClearScreen();
+  else
+    ClearScreen(area);
+  return GLZ_OK;
+}
+
+int glz_text_size(glz_screen* screen, int32_t* columns, int32_t* rows) {
+  GLZ_CHECK_SCREEN(screen);
+  int c = 0, r = 0;
+  TextSize(&c, &r);
+  if (columns) *columns = c;
+  if (rows) *rows = r;
+  return GLZ_OK;
+}
+
+int glz_set_cursor(glz_screen* screen, int32_t row, int32_t column) {
+  GLZ_CHECK_SCREEN(screen);
+  int columns = 0, rows = 0;
+  TextSize(&columns, &rows);
+  const int last = textView.last ? textView.last : rows;
+  if (row < 0 || (row != 0 && (row < textView.first || row > last)) || column < 0 ||
+      column > columns)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_set_cursor: (%d, %d) is outside the text view", row,
+                column);
+  if (!GraphicsScreenOpen()) return NoPicture("glz_set_cursor");
+  PlaceCursor(row, column);
+  return GLZ_OK;
+}
+
+int glz_get_cursor(glz_screen* screen, int32_t* row, int32_t* column) {
+  GLZ_CHECK_SCREEN(screen);
+  int r = 0, c = 0;
+  if (GraphicsScreen* s = CurrentGraphicsScreen()) {
+    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+    r = s->cursorRow + 1;
+    c = s->cursorColumn + 1;
+  } else if (ConsoleDevice* console = screen->services.console) {
+    ConsoleInfo info{};
+    if (console->getInfo(console, &info)) {
+      r = info.cursorY - info.windowTop + 1;
+      c = info.cursorX + 1;
+    }
+  }
+  if (row) *row = r;
+  if (column) *column = c;
+  return GLZ_OK;
+}
+
+int glz_set_text_view(glz_screen* screen, int32_t first, int32_t last) {
+  GLZ_CHECK_SCREEN(screen);
+  if (!CurrentGraphicsScreen()) return NoPicture("glz_set_text_view");
+  int columns = 0, rows = 0;
+  TextSize(&columns, &rows);
+  if (first < 1 || last < first || last > rows)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_set_text_view: rows %d to %d of %d", first, last, rows);
+  textView.first = first;
+  textView.last = last;
+  PlaceCursor(first, 1);
+  return GLZ_OK;
+}
+
+int glz_get_text_view(glz_screen* screen, int32_t* first, int32_t* last) {
+  GLZ_CHECK_SCREEN(screen);
+  int columns = 0, rows = 0;
+  TextSize(&columns, &rows);
+  if (first) *first = textView.first;
+  if (last) *last = textView.last ? textView.last : rows;
+  return GLZ_OK;
+}
+
+// ---- Colours and pixels --------------------------------------------------------------------
+
+int glz_set_colours(glz_screen* screen, uint32_t foreground, uint32_t background) {
+  GLZ_CHECK_SCREEN(screen);
+  GraphicsScreen* s = Picture(screen);
+  if (!s) return NoPicture("glz_set_colours");
+  if (foreground > s->colourMask || background > s->colourMask)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_set_colours: %u, %u beyond %d bits", foreground,
+                background, s->depth);
+  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  s->foreground = foreground;
+  s->background = background;
+  ExpandGlyphRows(s);
+  return GLZ_OK;
+}
+
+int glz_get_colours(glz_screen* screen, uint32_t* foreground, uint32_t* background) {
+  GLZ_CHECK_SCREEN(screen);
+  GraphicsScreen* s = Picture(screen);
+  if (!s) return NoPicture("glz_get_colours");
+  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  if (foreground) *foreground = s->foreground;
+  if (background) *background = s->background;
+  return GLZ_OK;
+}
+
+int glz_set_palette(glz_screen* screen, int32_t index, uint8_t red, uint8_t green, uint8_t blue) {
+  GLZ_CHECK_SCREEN(screen);
+  GraphicsScreen* s = Picture(screen);
+  if (!s) return NoPicture("glz_set_palette");
+  if (s->depth > 8 || index < 0 || index >= (1 << s->depth))
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_set_palette: no entry %d at %d bits", index, s->depth);
+  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  s->activePalette[index] = Rgb{red, green, blue};
+  s->paletteChanged = true;
+  MarkChangedLines(s, 0, s->height);
+  return GLZ_OK;
+}
+
+int glz_get_palette(glz_screen* screen, int32_t index, uint8_t* red, uint8_t* green,
+                    uint8_t* blue) {
+  GLZ_CHECK_SCREEN(screen);
+  GraphicsScreen* s = Picture(screen);
+  if (!s) return NoPicture("glz_get_palette");
+  if (s->depth > 8 || index < 0 || index >= (1 << s->depth))
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_get_palette: no entry %d at %d bits", index, s->depth);
+  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  const Rgb c = s->activePalette[index];
+  if (red) *red = c.red;
+  if (green) *green = c.green;
+  if (blue) *blue = c.blue;
+  return GLZ_OK;
+}
+
+}  // extern "C"
+
+namespace {
+
+std::uint8_t* PixelAt(GraphicsScreen* s, int x, int y) {
+  return PagePixels(s, s->workPage) + static_cast<std::size_t>(y) * s->pitch +
+         static_cast<std::size_t>(x) * s->bytesPerPixel;
+}
+
+void StoreValue(std::uint8_t* at, int bytesPerPixel, std::uint32_t value) {
+  if (bytesPerPixel == 1)
+    *at = static_cast<std::uint8_t>(value);
+  else if (bytesPerPixel == 2)
+    std::memcpy(at, &value, 2);  // little-endian: the low half
+  else
+    std::memcpy(at, &value, 4);
+}
+
+}  // namespace
+
+extern "C" {
+
+int glz_put_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t colour) {
+  GLZ_CHECK_SCREEN(screen);
+  GraphicsScreen* s = Picture(screen);
+  if (!s) return NoPicture("glz_put_pixel");
+  if (x < 0 || y < 0 || x >= s->width || y >= s->height)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_put_pixel: (%d, %d) is off the %d x %d picture", x, y,
+                s->width, s->height);
+  if (colour > s->colourMask)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_put_pixel: colour %u beyond %d bits", colour, s->depth);
+  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  StoreValue(PixelAt(s, x, y), s->bytesPerPixel, colour);
+  MarkChangedLines(s, y, y + 1);
+  return GLZ_OK;
+}
+
+int glz_get_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t* colour) {
+  GLZ_CHECK_SCREEN(screen);
+  GraphicsScreen* s = Picture(screen);
+  if (!s) return NoPicture("glz_get_pixel");
+  if (colour == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_get_pixel: no place for it");
+  if (x < 0 || y < 0 || x >= s->width || y >= s->height)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_get_pixel: (%d, %d) is off the %d x %d picture", x, y,
+                s->width, s->height);
+  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  std::uint32_t value = 0;
+  std::memcpy(&value, PixelAt(s, x, y), static_cast<std::size_t>(s->bytesPerPixel));
+  *colour = value;
+  return GLZ_OK;
+}
+
+int glz_fill_rect(glz_screen* screen, int32_t x, int32_t y, int32_t width, int32_t height,
+                  uint32_t colour) {
+  GLZ_CHECK_SCREEN(screen);
+  GraphicsScreen* s = Picture(screen);
+  if (!s) return NoPicture("glz_fill_rect");
+  if (width < 0 || height < 0)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_fill_rect: size %d x %d", width, height);
+  if (colour > s->colourMask)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_fill_rect: colour %u beyond %d bits", colour, s->depth);
+  const long long left = std::max<long long>(x, 0), top = std::max<long long>(y, 0);
+  const long long right = std::min<long long>(static_cast<long long>(x) + width, s->width);
+  const long long bottom = std::min<long long>(static_cast<long long>(y) + height, s->height);
+  if (left >= right || top >= bottom)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_fill_rect: (%d, %d) %d x %d lies off the picture", x, y,
+                width, height);
+  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  for (long long line = top; line < bottom; ++line) {
+    std::uint8_t* at = PixelAt(s, static_cast<int>(left), static_cast<int>(line));
+    if (s->bytesPerPixel == 1)
+      std::memset(at, static_cast<int>(colour), static_cast<std::size_t>(right - left));
+    else
+      for (long long i = 0; i < right - left; ++i)
+        StoreValue(at + i * s->bytesPerPixel, s->bytesPerPixel, colour);
+  }
+  MarkChangedLines(s, static_cast<int>(top), static_cast<int>(bottom));
+  return GLZ_OK;
+}
+
+int glz_lock_pixels(glz_screen* screen, glz_pixels* pixels) {
+  GLZ_CHECK_SCREEN(screen);
+  GraphicsScreen* s = Picture(screen);
+  if (!s) return NoPicture("glz_lock_pixels");
+  if (pixels == nullptr || pixels->size < sizeof(uint32_t))
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_lock_pixels: no record");
+  ScreenLock.lock();  // held until glz_unlock_pixels
+  glz_pixels out = GLZ_PIXELS_INIT;
+  out.pixels = PagePixels(s, s->workPage);
+  out.pitch = s->pitch;
+  out.width = s->width;
+  out.height = s->height;
+  out.depth = s->depth;
+  out.bytes_per_pixel = s->bytesPerPixel;
+  std::memcpy(pixels, &out, std::min<std::size_t>(pixels->size, sizeof out));
+  return GLZ_OK;
+}
+
+int glz_unlock_pixels(glz_screen* screen, int32_t first_line, int32_t end_line) {
+  GLZ_CHECK_SCREEN(screen);
+  GraphicsScreen* s = Picture(screen);
+  if (!s) return NoPicture("glz_unlock_pixels");
+  const int first = std::clamp(first_line, 0, s->height);
+  const int end = std::clamp(end_line, first, s->height);
+  MarkChangedLines(s, first, end);
+  ScreenLock.unlock();
+  return GLZ_OK;
+}
+
+// ---- Glyph sets ----------------------------------------------------------------------------
+
+int glz_install_glyph_sets(glz_screen* screen) {
+  GLZ_CHECK_SCREEN(screen);
+  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  InstallGlyphSets();
+  return GLZ_OK;
+}
+
+}  // extern "C"
+
+namespace {
+
+bool KnownHeight(int cellHeight) { return cellHeight == 8 || cellHeight == 14 || cellHeight == 16; }
+
+int CheckTable(const char* call, int32_t cellHeight, const void* rows, size_t size) {
+  if (!KnownHeight(cellHeight))
+    return Fail(GLZ_ERROR_ARGUMENT, "%s: no table of height %d (8, 14 or 16)", call, cellHeight);
+  if (rows == nullptr || size != GLZ_GLYPH_TABLE_SIZE(cellHeight))
+    return Fail(GLZ_ERROR_ARGUMENT, "%s: a table of height %d has %u bytes, not %zu", call,
+                cellHeight, GLZ_GLYPH_TABLE_SIZE(cellHeight), size);
+  return GLZ_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+int glz_set_glyphs(glz_screen* screen, int32_t cell_height, const uint8_t* rows, size_t size) {
+  GLZ_CHECK_SCREEN(screen);
+  if (int status = CheckTable("glz_set_glyphs", cell_height, rows, size); status) return status;
+  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  std::memcpy(GraphicsGlyphTable(cell_height).rowBytes, rows, size);
+  return GLZ_OK;
+}
+
+int glz_get_glyphs(glz_screen* screen, int32_t cell_height, uint8_t* rows, size_t size) {
+  GLZ_CHECK_SCREEN(screen);
+  if (int status = CheckTable("glz_get_glyphs", cell_height, rows, size); status) return status;
+  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  std::memcpy(rows, GraphicsGlyphTable(cell_height).rowBytes, size);
+  return GLZ_OK;
+}
+
+int glz_builtin_glyphs(int32_t which, int32_t cell_height, uint8_t* rows, size_t size) {
+  if (int status = CheckTable("glz_builtin_glyphs", cell_height, rows, size); status) return status;
+  if (which == GLZ_GLYPHS_PC) {
+    const std::uint8_t* from = cell_height == 8    ? DefaultGlyphs8x8.data()
+                               : cell_height == 14 ? DefaultGlyphs8x14.data()
+                                                   : DefaultGlyphs8x16.data();
+    std::memcpy(rows, from, size);
+    return GLZ_OK;
+  }
+  if (which != GLZ_GLYPHS_CYRILLIC)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_builtin_glyphs: no set %d", which);
+  const std::int32_t* from = cell_height == 8    ? Glyphs8x8.data()
+                             : cell_height == 14 ? Glyphs8x14.data()
+                                                 : Glyphs8x16.data();
+  for (size_t i = 0; i < size; ++i) rows[i] = static_cast<uint8_t>(from[i] & 0xFF);
+  return GLZ_OK;
+}
+
+// ---- Keys and events -----------------------------------------------------------------------
+
+}  // extern "C"
+
+namespace {
+
+constexpr glz_event_kind kEventKinds[] = {
+    GLZ_EVENT_NONE,      GLZ_EVENT_KEY,  GLZ_EVENT_CLOSE, GLZ_EVENT_DISPLAY_LOST,
+    GLZ_EVENT_INTERRUPT, GLZ_EVENT_WAKE, GLZ_EVENT_NONE,
+};
+static_assert(sizeof kEventKinds / sizeof kEventKinds[0] ==
+              static_cast<int>(KeyEventKind::NoInput) + 1);
+
+std::uint32_t PublicModifiers(std::uint32_t modifiers) {
+  std::uint32_t out = 0;
+  if (modifiers & ShiftModifier) out |= GLZ_MOD_SHIFT;
+  if (modifiers & CtrlModifiers) out |= GLZ_MOD_CTRL;
+  if (modifiers & AltModifiers) out |= GLZ_MOD_ALT;
+  return out;
+}
+
+void FillEvent(const KeyEvent& from, glz_event* event) {
+  if (event == nullptr) return;
+  glz_event out = GLZ_EVENT_INIT;
+  out.kind = kEventKinds[static_cast<int>(from.kind)];
+  if (from.kind == KeyEventKind::Key) {
+    out.code = from.code;
+    out.scan_code = from.scanCode;
+    out.modifiers = PublicModifiers(from.modifiers);
+    if (from.code >= 0 && from.code <= 255) {
+      const int n = EncodeUtf8(CodePage866[from.code], out.text);
+      out.text[n] = '\0';
+    }
+  }
+  const std::size_t size = std::min<std::size_t>(event->size, sizeof out);
+  std::memcpy(event, &out, size);
+  event->size = static_cast<uint32_t>(size);
+}
+
+bool CheckEventRecord(const glz_event* event) {
+  return event == nullptr || event->size >= offsetof(glz_event, code);
+}
+
+}  // namespace
+
+extern "C" {
+
+int glz_wait_event(glz_screen* screen, int32_t timeout_ms, glz_event* event) {
+  GLZ_CHECK_SCREEN(screen);
+  if (event == nullptr || !CheckEventRecord(event))
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_wait_event: no event record");
+  // A headless screen has only the keys the program stored: nothing else will come.
+  const KeyEvent got = WaitForKeyEvent(screen->backend == GLZ_BACKEND_HEADLESS ? 0 : timeout_ms);
+  if (got.kind == KeyEventKind::NoInput ||
+      (screen->backend == GLZ_BACKEND_HEADLESS && got.kind == KeyEventKind::None))
+    return Fail(GLZ_ERROR_NO_INPUT, "glz_wait_event: no key can come");
+  FillEvent(got, event);
+  return GLZ_OK;
+}
+
+int glz_wait_key(glz_screen* screen, glz_event* event) {
+  GLZ_CHECK_SCREEN(screen);
+  if (!CheckEventRecord(event)) return Fail(GLZ_ERROR_ARGUMENT, "glz_wait_key: bad event record");
+  if (screen->backend == GLZ_BACKEND_HEADLESS && !KeysStored())
+    return Fail(GLZ_ERROR_NO_INPUT, "glz_wait_key: no key can come");
+  // The wait itself tests and clears the flag that every stored key sets; the oldest code tells
+  // what ended it, and the rest are dropped.
+  const bool graphics = GraphicsScreenOpen();
+  WaitForKey();
+  KeyEvent got{KeyEventKind::Wake, 0, 0, 0};
+  if (graphics && !GraphicsScreenOpen())
+    got = {KeyEventKind::DisplayLost, 0, 0, 0};
+  else if (KeysStored())
+    got = WaitForKeyEvent(0);
+  else if (!graphics && ConsoleInputEnded())
+    got = {KeyEventKind::NoInput, 0, 0, 0};
+  DropStoredKeys();
+  FillEvent(got, event);
+  return GLZ_OK;
+}
+
+int glz_wake(glz_screen* screen) {
+  GLZ_CHECK_SCREEN(screen);
+  WakeKeyWaits();
+  return GLZ_OK;
+}
+
+int glz_push_event(glz_screen* screen, const glz_event* event) {
+  GLZ_CHECK_SCREEN(screen);
+  if (event == nullptr || !CheckEventRecord(event))
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_push_event: no event record");
+  std::int32_t code = 0;
+  switch (event->kind) {
+    case GLZ_EVENT_KEY:
+      if (event->code < 0 || (event->code > 255 && (event->code - 255) % 256 != 0) ||
+          event->code > 255 + 256 * 255)
+        return Fail(GLZ_ERROR_ARGUMENT, "glz_push_event: no key code %d", event->code);
+      code = event->code;
+      break;
+    case GLZ_EVENT_CLOSE:
+      code = CloseRequestKey;
+      break;
+    case GLZ_EVENT_INTERRUPT:
+      code = InterruptRequestKey;
+      break;
+    case GLZ_EVENT_WAKE:
+      return glz_wake(screen);
+    default:
+      return Fail(GLZ_ERROR_ARGUMENT, "glz_push_event: events of kind %d are not stored",
+                  event->kind);
+  }
+  if (GraphicsScreenOpen()) {
+    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+    StoreWindowKeyCode(code);
+  } else {
+    const int scan = event->size > offsetof(glz_event, scan_code) ? event->scan_code : 0;
+    StoreConsoleKeyCode(code, ConsoleKeyEvent{true, 1, code <= 255 ? code : 0, scan, 0, 0});
+  }
+  return GLZ_OK;
+}
+
+// ---- Sound ---------------------------------------------------------------------------------
+
+int glz_beep(glz_screen* screen, int32_t frequency, int32_t duration_ms) {
+  GLZ_CHECK_SCREEN(screen);
+  if (frequency < 20 || frequency > 20000 || duration_ms < 0 || duration_ms > 10000)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_beep: %d Hz for %d ms", frequency, duration_ms);
+  FlushConsoleOutput();
+  screen->services.beep(frequency, duration_ms);
+  return GLZ_OK;
+}
+
+// ---- Files: text in UTF-8, PSF2 fonts, PNG pictures ----------------------------------------
+
+int glz_print_utf8(glz_screen* screen, const char* text, ptrdiff_t length) {
+  GLZ_CHECK_SCREEN(screen);
+  return PrintUtf8(screen, text, length);
+}
+
+int glz_load_psf2(glz_screen* screen, const char* path) {
+  GLZ_CHECK_SCREEN(screen);
+  return LoadPsf2(screen, path);
+}
+
+int glz_save_png(glz_screen* screen, const char* path) {
+  GLZ_CHECK_SCREEN(screen);
+  if (!Picture(screen)) return NoPicture("glz_save_png");
+  return SavePicture(screen, Picture(screen), path);
+}
+
+}  // extern "C"

@@ -1,0 +1,18 @@
+// What the files of library/ share behind the public interface.
+#pragma once
+
+#include <cstddef>
+
+#include "glifoza/glifoza.h"
+
+struct GraphicsScreen;
+
+// Keeps the message for the calling thread's glz_last_error() and returns the status.
+int Fail(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// True for a handle glz_open gave out and glz_close has not taken back.
+bool LiveScreen(const glz_screen* screen);
+
+// The calls that read or write files and text encodings (library/files.cpp). The screen is live.
+int PrintUtf8(glz_screen* screen, const char* text, std::ptrdiff_t length);
+int LoadPsf2(glz_screen* screen, const char* path);
+int SavePicture(glz_screen* screen, GraphicsScreen* picture, const char* path);
