@@ -210,7 +210,10 @@ class Screen {
     event = GLZ_EVENT_INIT;
     return glz_wait_event(handle, timeoutMs, &event);
   }
-  int WaitKey(std::nothrow_t) noexcept { return glz_wait_key(handle); }
+  int WaitKey(Event& event, std::nothrow_t) noexcept {
+    event = GLZ_EVENT_INIT;
+    return glz_wait_key(handle, &event);
+  }
   // Safe from any thread.
   int Wake(std::nothrow_t) noexcept { return glz_wake(handle); }
   int PushEvent(const Event& event, std::nothrow_t) noexcept {
@@ -309,7 +312,13 @@ class Screen {
     Check(WaitEvent(timeoutMs, event, std::nothrow));
     return event;
   }
-  void WaitKey() { Check(WaitKey(std::nothrow)); }
+  // Until a key (or a close, a lost display, an interrupt, a wake): keys that came together end
+  // one wait. The event tells what ended it.
+  Event WaitKey() {
+    Event event;
+    Check(WaitKey(event, std::nothrow));
+    return event;
+  }
   void Wake() { Check(Wake(std::nothrow)); }
   void PushEvent(const Event& event) { Check(PushEvent(event, std::nothrow)); }
   void Beep(std::int32_t frequency, std::int32_t durationMs) {

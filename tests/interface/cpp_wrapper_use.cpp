@@ -53,7 +53,7 @@ int UseWithoutExceptions() {
   s |= screen.LoadPsf2("font.psf.gz", std::nothrow);
   s |= screen.PushEvent(event, std::nothrow);
   s |= screen.WaitEvent(0, event, std::nothrow);
-  s |= screen.WaitKey(std::nothrow);
+  s |= screen.WaitKey(event, std::nothrow);
   s |= screen.Wake(std::nothrow);
   s |= screen.Beep(1000, 250, std::nothrow);
   s |= glz::BuiltinGlyphs(GLZ_GLYPHS_PC, 16, rows, std::nothrow);
