@@ -12,7 +12,7 @@ DEPS ?= build
 # The builds print their own progress, without make's lines about entering and leaving folders.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run test build deps test-deps clean fuzz deb install bench screenshots
+.PHONY: run test build deps test-deps clean fuzz deb install uninstall bench screenshots
 
 deps:
 	@bash scripts/install-deps.sh $(DEPS)
@@ -48,6 +48,10 @@ deb: build
 
 install: build
 	@cmake --install $(BUILD)
+
+# Removes what `make install` put in place, as its build folder recorded it.
+uninstall:
+	@cmake --build $(BUILD) --target uninstall
 
 screenshots: test-deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null

@@ -78,6 +78,6 @@ pack "$program" glifoza "$depends"
 fonts=$stage/fonts-glifoza
 DESTDIR=$fonts cmake --install "$build" --prefix /usr --component fonts >/dev/null
 [ -f "$fonts/usr/share/consolefonts/glifoza-8x16.psf.gz" ] ||
-  { echo "build-deb.sh: the build tree has no fonts (bdftopcf and fonttosfnt are needed)" >&2; exit 1; }
+  { echo "build-deb.sh: the build tree has no fonts (bdftopcf, python3-fonttools and python3-brotli are needed)" >&2; exit 1; }
 add_docs "$fonts" fonts-glifoza
 pack "$fonts" fonts-glifoza ""

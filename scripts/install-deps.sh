@@ -20,8 +20,9 @@ build_packages=(
 
 # The fonts and the Debian package. Without them the build leaves the fonts out.
 package_packages=(
-  xfonts-utils        # the fonts target: bdftopcf, fonttosfnt
-  python3-fonttools   # the fonts target: the OpenType fonts' names and dates
+  xfonts-utils        # the fonts target: bdftopcf; make install: mkfontdir
+  python3-fonttools   # the fonts target: the OpenType bitmap and outline fonts
+  python3-brotli      # the fonts target: the WOFF2 font
   dpkg-dev            # make deb: dpkg-shlibdeps finds the program's dependencies
 )
 
@@ -56,6 +57,7 @@ test_packages=(
   console-setup-linux # font tests: console fonts to load (Debian's kbd ships none)
   fontconfig          # font and package tests: fc-query, fc-list, fc-match
   python3-freetype    # font tests: the fonts read back with FreeType
+  pango1.0-tools      # font tests: pango-view draws text in the fonts as GTK programs do
   lintian             # the Debian package checked
   chromium            # the web page's test, headless
   fonts-dejavu-core   # the web page's test: a font for the browser

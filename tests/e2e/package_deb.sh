@@ -58,20 +58,29 @@ run_without_display "$root/usr/bin/glifoza" </dev/null >"$WORK/out" ||
 cmp -s "$here/expected/redirected-output.bin" "$WORK/out" || fail "the packaged program printed something else"
 
 # The fonts, the same files the build made, where each kind of reader looks.
-for set in 8x8 8x14 8x16; do
-  for place in usr/share/consolefonts/glifoza-$set.psf.gz usr/share/fonts/X11/misc/glifoza-$set.pcf.gz \
-      usr/share/fonts/opentype/glifoza/glifoza-$set.otb usr/share/fonts-glifoza/glifoza-$set.bdf; do
+for font in glifoza-{8x8,8x14,8x16}{,-bold}; do
+  for place in usr/share/consolefonts/$font.psf.gz usr/share/fonts/X11/misc/$font.pcf.gz \
+      usr/share/fonts/opentype/glifoza/$font.otb usr/share/fonts/truetype/glifoza/$font.ttf \
+      usr/share/fonts-glifoza/$font.bdf; do
     cmp -s "$root/$place" "$build/fonts/$(basename "$place")" || fail "/$place is missing or differs from the build's"
   done
 done
+# Fontconfig's cache: its package's trigger runs fc-cache for every file under /usr/share/fonts.
+triggers=$(dpkg-query --control-path fontconfig triggers 2>/dev/null)
+grep -qx 'interest-noawait /usr/share/fonts' "$triggers" || fail "fontconfig has no trigger on /usr/share/fonts"
+outside=$(cd "$root" && find . \( -name '*.otb' -o -name '*.ttf' -o -name '*.pcf.gz' \) | grep -v '^\./usr/share/fonts/' || true)
+[ -z "$outside" ] || fail "fonts outside fontconfig's trigger: $outside"
 
 # The X server: the index that the package's postinst makes lists the three fonts by name.
 mkfontdir "$root/usr/share/fonts/X11/misc" || fail "mkfontdir failed"
 start_xvfb || fail "no X server"
 xset +fp "$root/usr/share/fonts/X11/misc/" || fail "the X server does not take the font directory"
 for size in 8 14 16; do
-  xlsfonts -fn "-glifoza-glifoza-medium-r-normal--$size-*-*-*-c-80-iso10646-1" >"$WORK/xlsfonts" 2>&1
-  grep -q "^-glifoza-glifoza-medium-r-normal--$size-" "$WORK/xlsfonts" || fail "the X server has no $size-pixel Glifoza: $(cat "$WORK/xlsfonts")"
+  for weight in medium bold; do
+    xlsfonts -fn "-glifoza-glifoza-$weight-r-normal--$size-*-*-*-c-80-iso10646-1" >"$WORK/xlsfonts" 2>&1
+    grep -q "^-glifoza-glifoza-$weight-r-normal--$size-" "$WORK/xlsfonts" ||
+      fail "the X server has no $size-pixel $weight Glifoza: $(cat "$WORK/xlsfonts")"
+  done
 done
 
 # Fontconfig: with the scratch root's fonts and a configuration that turns bitmap fonts away,
@@ -94,8 +103,15 @@ found=$(FONTCONFIG_FILE=$WORK/fonts.conf fc-list Glifoza file)
 [ -z "$found" ] || fail "bitmap fonts were not turned away, the test proves nothing: $found"
 fc_config "$no_bitmaps" "$root$rule"
 FONTCONFIG_FILE=$WORK/fonts.conf fc-list Glifoza file pixelsize | sort >"$WORK/fc-list"
-[ "$(grep -c '\.otb' "$WORK/fc-list")" = 3 ] && [ "$(grep -c '\.pcf\.gz' "$WORK/fc-list")" = 3 ] ||
+[ "$(grep -c '\.otb' "$WORK/fc-list")" = 6 ] && [ "$(grep -c '\.pcf\.gz' "$WORK/fc-list")" = 6 ] ||
   fail "fontconfig lists: $(cat "$WORK/fc-list")"
 matched=$(FONTCONFIG_FILE=$WORK/fonts.conf fc-match -f '%{family} %{pixelsize}' 'Glifoza:pixelsize=16')
 [ "$matched" = "Glifoza 16" ] || fail "fc-match Glifoza:pixelsize=16 gives $matched"
+matched=$(FONTCONFIG_FILE=$WORK/fonts.conf fc-match -f '%{family} %{style} %{pixelsize}' 'Glifoza:pixelsize=16:bold')
+[ "$matched" = "Glifoza Bold 16" ] || fail "fc-match Glifoza:pixelsize=16:bold gives $matched"
+# The outline fonts need no rule.
+fc_config "$no_bitmaps"
+matched=$(FONTCONFIG_FILE=$WORK/fonts.conf fc-match -f '%{family} %{style} %{file}' 'Glifoza 8x16:bold')
+[[ $matched == "Glifoza 8x16 Bold $root/usr/share/fonts/truetype/glifoza/glifoza-8x16-bold.ttf" ]] ||
+  fail "fc-match 'Glifoza 8x16:bold' gives $matched"
 echo PASS

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # font_export on bad input: a clear message on standard error, status 1, and no file left behind
-# (neither a final one nor a temporary one); on good input exactly the two files.
+# (neither a final one nor a temporary one); on good input exactly the four files.
 set -uo pipefail
 tool=$1
 dir=$(mktemp -d)
@@ -47,11 +47,14 @@ if [ "$(id -u)" = 0 ] && mkdir "$dir/small" && mount -t tmpfs -o size=8k tmpfs "
   umount "$dir/small"
   [ "$rc" = 1 ] || fail "full disk: status $rc"
   grep -q "cannot write" "$dir/stderr" || fail "full disk: said $(cat "$dir/stderr")"
-  [ -z "$leftovers" ] || [ "$leftovers" = glifoza-8x16.psf.gz ] || fail "full disk left $leftovers"
+  # What was complete before the disk filled up stays; nothing cut off or temporary does.
+  for left in $leftovers; do
+    case $left in glifoza-8x16.psf.gz | glifoza-8x16-bold.psf.gz | glifoza-8x16.bdf) ;; *) fail "full disk left $left" ;; esac
+  done
 fi
 
 "$tool" 8x16 "$dir/out" 2>"$dir/stderr" || fail "font_export 8x16: status $?: $(cat "$dir/stderr")"
-[ "$(ls -A "$dir/out" | tr '\n' ' ')" = "glifoza-8x16.bdf glifoza-8x16.psf.gz " ] ||
+[ "$(ls -A "$dir/out" | tr '\n' ' ')" = "glifoza-8x16-bold.bdf glifoza-8x16-bold.psf.gz glifoza-8x16.bdf glifoza-8x16.psf.gz " ] ||
   fail "font_export 8x16 wrote $(ls -A "$dir/out")"
 [ "$(stat -c %a "$dir/out/glifoza-8x16.bdf")" = 644 ] || fail "the BDF is not readable by all"
 echo PASS
