@@ -7,44 +7,48 @@
 
 namespace {
 
-// The codes of the characters beyond ASCII, sorted by character: the code page table read the
-// other way, so the two cannot disagree.
-struct CharacterCode {
-  char32_t character;
-  std::uint8_t code;
-};
-
-constexpr int BeyondAsciiCount() {
-  int n = 0;
-  for (char32_t c : CodePage866) n += c >= 0x80;
-  return n;
-}
-
-constexpr std::array<CharacterCode, BeyondAsciiCount()> BeyondAscii() {
-  std::array<CharacterCode, BeyondAsciiCount()> table{};
-  int n = 0;
-  for (int code = 0; code < 256; ++code)
-    if (CodePage866[code] >= 0x80) table[n++] = {CodePage866[code], std::uint8_t(code)};
-  std::sort(table.begin(), table.end(),
-            [](CharacterCode a, CharacterCode b) { return a.character < b.character; });
-  return table;
-}
-
-constexpr auto CodesBeyondAscii = BeyondAscii();
-
-constexpr bool EachCharacterOnce() {
-  for (std::size_t i = 1; i < CodesBeyondAscii.size(); ++i)
-    if (CodesBeyondAscii[i - 1].character == CodesBeyondAscii[i].character) return false;
-  return true;
-}
-static_assert(EachCharacterOnce(), "a character stands at two codes of the code page");
-
-constexpr bool AllInThreeBytes() {
+// The codes of the characters beyond ASCII: the code page table read the other way, so the two
+// cannot disagree. All of them lie in the first 65536 code points, on a few pages of 256; a page
+// the code page touches gets a slot of 256 codes (0 where it has no character, as no character
+// beyond ASCII has code 0), so a character's code is two look-ups.
+constexpr bool AllInFirstPlane() {
   for (char32_t c : CodePage866)
     if (c >= 0x10000) return false;
   return true;
 }
-static_assert(AllInThreeBytes(), "a key's text must fit Cp866Utf8Size");
+static_assert(AllInFirstPlane(), "the reverse table and a key's text hold only the first plane");
+
+constexpr int PageCount() {
+  std::array<bool, 256> used{};
+  int n = 0;
+  for (char32_t c : CodePage866)
+    if (c >= 0x80 && !used[c >> 8]) used[c >> 8] = true, ++n;
+  return n;
+}
+
+struct ReverseTable {
+  std::array<std::uint8_t, 256> slotOfPage{};  // 0: no character on the page; slot n - 1 else
+  std::array<std::array<std::uint8_t, 256>, PageCount()> codes{};
+  bool eachCharacterOnce = true;
+};
+
+constexpr ReverseTable BuildReverseTable() {
+  ReverseTable table;
+  int slots = 0;
+  for (int code = 0; code < 256; ++code) {
+    const char32_t c = CodePage866[code];
+    if (c < 0x80) continue;
+    std::uint8_t& slot = table.slotOfPage[c >> 8];
+    if (slot == 0) slot = std::uint8_t(++slots);
+    std::uint8_t& entry = table.codes[slot - 1][c & 0xFF];
+    if (entry != 0) table.eachCharacterOnce = false;
+    entry = std::uint8_t(code);
+  }
+  return table;
+}
+
+constexpr ReverseTable Reverse = BuildReverseTable();
+static_assert(Reverse.eachCharacterOnce, "a character stands at two codes of the code page");
 
 }  // namespace
 
@@ -71,11 +75,9 @@ const char* Utf8Fault(const std::uint8_t* bytes, const Utf8Character& c) {
 
 std::uint8_t Cp866CodeOfCharacter(char32_t c) {
   if (c < 0x80) return static_cast<std::uint8_t>(c);
-  const auto* end = CodesBeyondAscii.end();
-  const auto* found = std::lower_bound(
-      CodesBeyondAscii.begin(), end, c,
-      [](CharacterCode entry, char32_t character) { return entry.character < character; });
-  return found != end && found->character == c ? found->code : ReplacementCode;
+  const int slot = c < 0x10000 ? Reverse.slotOfPage[c >> 8] : 0;
+  const std::uint8_t code = slot ? Reverse.codes[slot - 1][c & 0xFF] : 0;
+  return code ? code : ReplacementCode;
 }
 
 Utf8Conversion Utf8ToCp866(std::string_view text, std::uint8_t* out) {
