@@ -1,60 +1,107 @@
-// The public calls that take text in UTF-8, read PSF2 fonts and write PNG pictures.
+// The public calls that take text in UTF-8, read console fonts and write PNG pictures.
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "glyphs/code_page_866.h"
+#include "glyphs/code_page_866_utf8.h"
+#include "glyphs/psf2_font.h"
+#include "library/font_file.h"
 #include "library/interface.h"
-#include "screen/screen_layer.h"
+#include "library/png_writer.h"
+#include "screen/graphics_screen.h"
+#include "screen/screen_lock.h"
+
+static_assert(ReplacementCode == GLZ_REPLACEMENT_CODE);
+
+int PrintUtf8(glz_screen* screen, const char* text, std::ptrdiff_t length) {
+  if (text == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_print_utf8: no text");
+  const std::string_view view =
+      length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(length));
+  // Short text converts on the stack; the request then carries the whole text at once.
+  std::uint8_t small[1024];
+  std::vector<std::uint8_t> large;
+  std::uint8_t* codes = small;
+  if (view.size() > sizeof small) {
+    large.resize(view.size());
+    codes = large.data();
+  }
+  const Utf8Conversion converted = Utf8ToCp866(view, codes);
+  if (!converted.ok)
+    return Fail(GLZ_ERROR_ENCODING, "glz_print_utf8: %s at byte %zu", converted.fault,
+                converted.offset);
+  return glz_print(screen, reinterpret_cast<const char*>(codes), converted.length);
+}
+
+int LoadPsf2(glz_screen* screen, const char* path) {
+  if (path == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_load_psf2: no path");
+  const FontFile file = ReadFontFile(path);
+  if (file.status != GLZ_OK) return Fail(file.status, "glz_load_psf2: %s", file.message.c_str());
+  Psf2Glyphs glyphs;
+  std::string error;
+  if (!ParsePsf2(file.bytes.data(), file.bytes.size(), glyphs, error))
+    return Fail(GLZ_ERROR_FORMAT, "glz_load_psf2: %s: %s", path, error.c_str());
+  // The table keeps its own rows where the font has no glyph.
+  const int h = glyphs.cellHeight;
+  std::vector<std::uint8_t> rows(GLZ_GLYPH_TABLE_SIZE(h));
+  if (int status = glz_get_glyphs(screen, h, rows.data(), rows.size()); status != GLZ_OK)
+    return status;
+  for (int code = 0; code < 256; ++code)
+    if (glyphs.present[code])
+      std::memcpy(&rows[code * h], &glyphs.rows[code * h], static_cast<size_t>(h));
+  return glz_set_glyphs(screen, h, rows.data(), rows.size());
+}
 
 namespace {
 
-// The next character of strict UTF-8 at `at` (no overlong forms, surrogates or values past
-// U+10FFFF), or -1; `n` gets its length.
-long NextCharacter(const unsigned char* at, std::size_t left, int* n) {
-  const unsigned char b = at[0];
-  int length = b < 0x80             ? 1
-               : (b & 0xE0) == 0xC0 ? 2
-               : (b & 0xF0) == 0xE0 ? 3
-               : (b & 0xF8) == 0xF0 ? 4
-                                    : 0;
-  if (length == 0 || static_cast<std::size_t>(length) > left) return -1;
-  long c = length == 1 ? b : b & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    if ((at[i] & 0xC0) != 0x80) return -1;
-    c = (c << 6) | (at[i] & 0x3F);
+// The picture as the window shows it: each pixel through the palette (or its own colour at 16
+// and 32 bits), each framebuffer line as often as the window repeats it.
+struct PictureRows {
+  std::vector<std::uint8_t> pixels;  // a copy taken under the lock, so the writer needs none
+  Rgb palette[256];
+  int width, height, pitch, bytesPerPixel, lineRepeat;
+};
+
+void RowOf(void* context, int y, std::uint8_t* rgb) {
+  const auto* p = static_cast<const PictureRows*>(context);
+  const std::uint8_t* line = p->pixels.data() + static_cast<size_t>(y / p->lineRepeat) * p->pitch;
+  for (int x = 0; x < p->width; ++x, rgb += 3) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, line + static_cast<size_t>(x) * p->bytesPerPixel,
+                static_cast<size_t>(p->bytesPerPixel));
+    if (p->bytesPerPixel == 1) {
+      rgb[0] = p->palette[v].red, rgb[1] = p->palette[v].green, rgb[2] = p->palette[v].blue;
+    } else if (p->bytesPerPixel == 2) {  // 5-6-5, each widened to 8 bits
+      const std::uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+      rgb[0] = static_cast<std::uint8_t>(r << 3 | r >> 2);
+      rgb[1] = static_cast<std::uint8_t>(g << 2 | g >> 4);
+      rgb[2] = static_cast<std::uint8_t>(b << 3 | b >> 2);
+    } else {
+      rgb[0] = static_cast<std::uint8_t>(v >> 16), rgb[1] = static_cast<std::uint8_t>(v >> 8);
+      rgb[2] = static_cast<std::uint8_t>(v);
+    }
   }
-  static constexpr long kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return -1;
-  *n = length;
-  return c;
 }
 
 }  // namespace
 
-int PrintUtf8(glz_screen* screen, const char* text, std::ptrdiff_t length) {
-  if (text == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_print_utf8: no text");
-  if (length < 0) length = static_cast<std::ptrdiff_t>(std::strlen(text));
-  std::vector<char> codes;
-  codes.reserve(static_cast<std::size_t>(length));
-  const auto* at = reinterpret_cast<const unsigned char*>(text);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(length);) {
-    int n = 0;
-    const long c = NextCharacter(at + i, static_cast<std::size_t>(length) - i, &n);
-    if (c < 0) return Fail(GLZ_ERROR_ENCODING, "glz_print_utf8: no UTF-8 at byte %zu", i);
-    if (c == 0) return Fail(GLZ_ERROR_ENCODING, "glz_print_utf8: a NUL at byte %zu", i);
-    const int code = CodePage866Code(static_cast<char32_t>(c));
-    codes.push_back(static_cast<char>(code < 0 ? GLZ_REPLACEMENT_CODE : code));
-    i += static_cast<std::size_t>(n);
-  }
-  return glz_print(screen, codes.data(), codes.size());
-}
-
-int LoadPsf2(glz_screen*, const char* path) {
-  if (path == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_load_psf2: no path");
-  return Fail(GLZ_ERROR_FORMAT, "glz_load_psf2: not built yet");
-}
-
-int SavePicture(glz_screen*, GraphicsScreen*, const char* path) {
+int SavePicture(glz_screen*, GraphicsScreen* s, const char* path) {
   if (path == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_save_png: no path");
-  return Fail(GLZ_ERROR_FILE, "glz_save_png: not built yet");
+  PictureRows rows{};
+  {
+    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+    const std::uint8_t* page = PagePixels(s, s->visiblePage);
+    rows.pixels.assign(page, page + static_cast<size_t>(s->height) * s->pitch);
+    std::memcpy(rows.palette, s->activePalette, sizeof rows.palette);
+    rows.width = s->width;
+    rows.height = s->height * s->lineRepeat;
+    rows.pitch = s->pitch;
+    rows.bytesPerPixel = s->bytesPerPixel;
+    rows.lineRepeat = s->lineRepeat;
+  }
+  const PngResult written = WritePng(path, PngPicture{rows.width, rows.height, &rows, RowOf});
+  if (written.status != GLZ_OK)
+    return Fail(written.status, "glz_save_png: %s", written.message.c_str());
+  return GLZ_OK;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "demo/demonstration.h"
+#include "platform/platform_backends.h"
 #include "platform/virtual_keys.h"
 #include "platform/web/web_platform.h"
 #include "screen/graphics_screen.h"
@@ -82,14 +83,34 @@ void SetConsoleCloseHandler(int (*)(int)) {}
   for (;;) glifoza_stop();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The page's back ends: its canvas is the window, its text grid the terminal; a page has always
+// got both, and no signals.
+const PlatformServices* PageServices(bool window) {
   static const PlatformServices services = {
       PageConsole(),    CanvasWindowBackend(),  Beep,        SleepMs, ProgramPath,
       VirtualKeyToChar, SetConsoleCloseHandler, ExitProcess,
   };
-  InstallPlatformServices(&services);
+  static const PlatformServices textOnly = [] {
+    PlatformServices text = services;
+    text.window = nullptr;
+    return text;
+  }();
   SetKeySignalWait(WaitForKeySignalOnPage);
-  RunDemonstration(argc, argv);
+  return window ? &services : &textOnly;
+}
+
+bool CanvasAlwaysThere() { return true; }
+void NoSignals(bool, bool) {}
+
+}  // namespace
+
+const PlatformBackends& ThisPlatformBackends() {
+  static const PlatformBackends backends = {CanvasAlwaysThere, PageServices, NoSignals};
+  return backends;
+}
+
+// The demonstration, then the page says the run has ended and the program stops there.
+int main() {
+  bool displayLost = false;
+  ExitProcess(RunDemonstration(&displayLost));
 }
