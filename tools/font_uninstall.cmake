@@ -1,11 +1,17 @@
 # `make uninstall`: removes every file that `cmake --install` recorded in its manifest, the
 # fontconfig link and the X11 font index included, then indexes the X11 font folders again for
 # the fonts other packages left there and refreshes fontconfig's cache.
-#   cmake -DMANIFEST=build/install_manifest.txt -P font_uninstall.cmake
-if(NOT EXISTS "${MANIFEST}")
-  message(FATAL_ERROR "${MANIFEST} not found: nothing was installed from this build")
+#   cmake -DBUILD=build -P font_uninstall.cmake
+# The manifests are install_manifest.txt, or install_manifest_COMPONENT.txt for one component.
+file(GLOB manifests "${BUILD}/install_manifest*.txt")
+if(NOT manifests)
+  message(FATAL_ERROR "no install manifest in ${BUILD}: nothing was installed from this build")
 endif()
-file(STRINGS "${MANIFEST}" files)
+set(files)
+foreach(manifest ${manifests})
+  file(STRINGS "${manifest}" listed)
+  list(APPEND files ${listed})
+endforeach()
 set(indexes)
 foreach(file ${files})
   if(file MATCHES "/fonts\\.(dir|scale)$")
