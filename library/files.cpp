@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "glyphs/code_page_866.h"
 #include "glyphs/code_page_866_utf8.h"
 #include "glyphs/psf2_font.h"
 #include "library/font_file.h"
@@ -33,6 +34,30 @@ int PrintUtf8(glz_screen* screen, const char* text, std::ptrdiff_t length) {
                 converted.offset);
   return glz_print(screen, reinterpret_cast<const char*>(codes), converted.length);
 }
+
+extern "C" {
+
+int glz_utf8_to_cp866(const char* text, ptrdiff_t length, char* out, size_t size,
+                      size_t* converted) {
+  if (converted) *converted = 0;
+  if (text == nullptr || converted == nullptr || (out == nullptr && size != 0))
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_utf8_to_cp866: no text, output or count");
+  const std::string_view view =
+      length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(length));
+  std::vector<std::uint8_t> codes(view.size());
+  const Utf8Conversion c = Utf8ToCp866(view, codes.data());
+  if (!c.ok)
+    return Fail(GLZ_ERROR_ENCODING, "glz_utf8_to_cp866: %s at byte %zu", c.fault, c.offset);
+  if (c.length > size)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_utf8_to_cp866: %zu codes, room for %zu", c.length, size);
+  if (c.length > 0) std::memcpy(out, codes.data(), c.length);
+  *converted = c.length;
+  return GLZ_OK;
+}
+
+uint32_t glz_cp866_to_unicode(uint8_t code) { return code == 0 ? 0 : CodePage866[code]; }
+
+}  // extern "C"
 
 int LoadPsf2(glz_screen* screen, const char* path) {
   if (path == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_load_psf2: no path");

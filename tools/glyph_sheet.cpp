@@ -20,9 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "glyphs/code_page_866.h"
-#include "glyphs/default_glyphs.h"
-#include "glyphs/glyph_sets.h"
+#include "glifoza/glifoza.h"
 
 namespace {
 
@@ -33,30 +31,31 @@ struct Table {
   bool Lit(int code, int x, int row) const { return (rows[code * height + row] >> x) & 1; }
 };
 
-template <typename Array>
-Table MakeTable(int height, const Array& entries) {
+Table MakeTable(int which, int height) {
   Table t;
   t.height = height;
-  for (auto e : entries) t.rows.push_back(static_cast<std::uint8_t>(e));
+  t.rows.resize(GLZ_GLYPH_TABLE_SIZE(height));
+  glz_builtin_glyphs(which, height, t.rows.data(), t.rows.size());
   return t;
 }
 
+struct TableName {
+  std::string_view name;
+  int which, height;
+};
+constexpr TableName kTables[] = {
+    {"set8x8", GLZ_GLYPHS_CYRILLIC, 8},   {"set8x14", GLZ_GLYPHS_CYRILLIC, 14},
+    {"set8x16", GLZ_GLYPHS_CYRILLIC, 16}, {"default8x8", GLZ_GLYPHS_PC, 8},
+    {"default8x14", GLZ_GLYPHS_PC, 14},   {"default8x16", GLZ_GLYPHS_PC, 16},
+};
+
 bool FindTable(std::string_view name, Table& out) {
-  if (name == "set8x8")
-    out = MakeTable(8, Glyphs8x8);
-  else if (name == "set8x14")
-    out = MakeTable(14, Glyphs8x14);
-  else if (name == "set8x16")
-    out = MakeTable(16, Glyphs8x16);
-  else if (name == "default8x8")
-    out = MakeTable(8, DefaultGlyphs8x8);
-  else if (name == "default8x14")
-    out = MakeTable(14, DefaultGlyphs8x14);
-  else if (name == "default8x16")
-    out = MakeTable(16, DefaultGlyphs8x16);
-  else
-    return false;
-  return true;
+  for (const TableName& table : kTables)
+    if (table.name == name) {
+      out = MakeTable(table.which, table.height);
+      return true;
+    }
+  return false;
 }
 
 struct Rgb {
@@ -158,11 +157,12 @@ bool WritePng(const Image& image, const char* path) {
 // The cell labels are drawn with the system's own 8x8 glyphs, whatever table the sheet shows.
 void DrawHex(Image& image, int x, int y, int value, int scale, Rgb colour) {
   static constexpr char digits[] = "0123456789ABCDEF";
+  static const Table labels = MakeTable(GLZ_GLYPHS_CYRILLIC, 8);
   for (int d = 0; d < 2; ++d) {
     const int code = static_cast<unsigned char>(digits[d == 0 ? value >> 4 : value & 15]);
     for (int row = 0; row < 8; ++row)
       for (int i = 0; i < 8; ++i)
-        if ((Glyphs8x8[code * 8 + row] >> i) & 1)
+        if (labels.Lit(code, i, row))
           image.Fill(x + (d * 8 + i) * scale, y + row * scale, scale, scale, colour);
   }
 }
@@ -193,17 +193,13 @@ Image RenderSheet(const Table& t) {
   return image;
 }
 
-// Code page 866 bytes of a UTF-8 text; a character the code page lacks shows as '?'.
+// Code page 866 bytes of a UTF-8 text; a character the code page lacks shows as the small square.
 std::vector<std::uint8_t> ToCp866(std::string_view utf8) {
-  std::vector<std::uint8_t> out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i++]);
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    char32_t c = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : extra ? lead & 0x1F : lead;
-    for (; extra > 0 && i < utf8.size(); --extra) c = (c << 6) | (utf8[i++] & 0x3F);
-    const int code = CodePage866Code(c);
-    out.push_back(static_cast<std::uint8_t>(code < 0 ? '?' : code));
-  }
+  std::vector<std::uint8_t> out(utf8.size());
+  std::size_t n = 0;
+  glz_utf8_to_cp866(utf8.data(), static_cast<std::ptrdiff_t>(utf8.size()),
+                    reinterpret_cast<char*>(out.data()), out.size(), &n);
+  out.resize(n);
   return out;
 }
 

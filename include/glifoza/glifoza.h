@@ -188,6 +188,15 @@ GLZ_API int glz_print(glz_screen* screen, const char* bytes, size_t length);
 GLZ_API int glz_print_utf8(glz_screen* screen, const char* text, ptrdiff_t length);
 /* The code page 866 code shown for a character outside code page 866: the small square. */
 #define GLZ_REPLACEMENT_CODE 254
+/* Converts UTF-8 text (length in bytes, or -1 for a NUL-terminated string) into code page 866
+ * codes as glz_print_utf8 prints them, into out (size bytes; as many as the text has bytes is
+ * always enough); *converted gets their number. Text that is not UTF-8 (or holds a NUL) is
+ * GLZ_ERROR_ENCODING, too little room GLZ_ERROR_ARGUMENT; either way *converted is 0. */
+GLZ_API int glz_utf8_to_cp866(const char* text, ptrdiff_t length, char* out, size_t size,
+                              size_t* converted);
+/* The Unicode character a code page 866 code stands for, as the glyph sets draw it: the PC
+ * symbols at 1-31 and 127 (U+263A, ..., U+2302), 0 for code 0. */
+GLZ_API uint32_t glz_cp866_to_unicode(uint8_t code);
 /* A carriage return and a line feed. */
 GLZ_API int glz_newline(glz_screen* screen);
 

@@ -80,6 +80,9 @@ FUNCTIONS = {
     "glz_wake": (status, [c_screen_p]),
     "glz_push_event": (status, [c_screen_p, P(Event)]),
     "glz_beep": (status, [c_screen_p, i32, i32]),
+    "glz_utf8_to_cp866": (status, [ctypes.c_char_p, ctypes.c_ssize_t, P(ctypes.c_char),
+                                   ctypes.c_size_t, P(ctypes.c_size_t)]),
+    "glz_cp866_to_unicode": (u32, [u8]),
 }
 
 # The major version this package is written for: the number in the library's file name.
