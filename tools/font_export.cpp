@@ -33,8 +33,7 @@
 #include <string_view>
 #include <vector>
 
-#include "glyphs/code_page_866.h"
-#include "glyphs/glyph_sets.h"
+#include "glifoza/glifoza.h"
 #include "tools/font_art/art_8x14.h"
 #include "tools/font_art/art_8x16.h"
 #include "tools/font_art/art_8x8.h"
@@ -48,13 +47,42 @@ constexpr char32_t MissingGlyph = 0xFFFD;  // the box a font shows for what it l
 using Rows = std::vector<std::uint8_t>;  // one byte a row, bit 0 the leftmost pixel
 using Glyphs = std::map<char32_t, Rows>;
 
-// The screen layer's own set of one cell height: 256 glyphs, code after code. The one place
-// that reaches the screen layer's tables.
+// The screen layer's own set of one cell height: 256 glyphs, code after code.
 Rows BuiltinGlyphs(int height) {
-  const std::int32_t* entries = height == 8    ? Glyphs8x8.data()
-                                : height == 14 ? Glyphs8x14.data()
-                                               : Glyphs8x16.data();
-  return Rows(entries, entries + 256 * height);
+  Rows rows(GLZ_GLYPH_TABLE_SIZE(height));
+  glz_builtin_glyphs(GLZ_GLYPHS_CYRILLIC, height, rows.data(), rows.size());
+  return rows;
+}
+
+// The character a code page 866 code stands for (code 0 stands for none).
+char32_t CharacterOf(int code) { return static_cast<char32_t>(glz_cp866_to_unicode(code)); }
+
+// The code of a character in code page 866, 0 where the code page has none.
+int CodeOf(char32_t c) {
+  for (int code = 1; code < 256; ++code)
+    if (CharacterOf(code) == c || (c < 0x7F && static_cast<int>(c) == code)) return code;
+  return 0;
+}
+
+// One code point as UTF-8 into out (room for 4); its length.
+int EncodeUtf8(char32_t c, char* out) {
+  if (c < 0x80) return out[0] = static_cast<char>(c), 1;
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
 }
 
 // What a glyph set's fonts are made of, besides the screen layer's set.
@@ -272,7 +300,7 @@ Font BuildFont(const SetArt& set) {
   Font font;
   font.table = BuiltinGlyphs(h);
   for (int code = 1; code < 256; ++code)
-    font.regular[CodePage866[code]] =
+    font.regular[CharacterOf(code)] =
         Rows(font.table.begin() + code * h, font.table.begin() + (code + 1) * h);
   SameAs same;
   for (const auto& [c, rows] : SetBlock(set, &FontArtBlocks::glyphs, &same)) {
@@ -341,7 +369,7 @@ Font BuildFont(const SetArt& set) {
   for (const auto& [c, rows] : font.regular) font.bold[c] = bold(bold, c);
   font.tableBold = font.table;
   for (int code = 1; code < 256; ++code) {
-    const Rows& rows = font.bold.at(CodePage866[code]);
+    const Rows& rows = font.bold.at(CharacterOf(code));
     std::copy(rows.begin(), rows.end(), font.tableBold.begin() + code * h);
   }
   return font;
@@ -418,11 +446,11 @@ std::vector<std::uint8_t> PsfFont(const Glyphs& glyphs, const Rows& table, int h
     const Rows rows(table.begin() + code * height, table.begin() + (code + 1) * height);
     shapes.push_back(rows);
     characters.emplace_back();
-    if (code != 0) characters.back().push_back(CodePage866[code]);
+    if (code != 0) characters.back().push_back(CharacterOf(code));
     if (code != 0) place.emplace(rows, code);
   }
   for (const auto& [c, rows] : glyphs) {
-    if (CodePage866Code(c) > 0) continue;
+    if (CodeOf(c) > 0) continue;
     const auto [found, added] = place.emplace(rows, shapes.size());
     if (added) {
       shapes.push_back(rows);
