@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "glyphs/code_page_866.h"
+#include "glyphs/code_page_866_utf8.h"
 #include "glyphs/default_glyphs.h"
 #include "glyphs/glyph_sets.h"
 #include "library/interface.h"
@@ -678,10 +678,9 @@ void FillEvent(const KeyEvent& from, glz_event* event) {
     out.code = from.code;
     out.scan_code = from.scanCode;
     out.modifiers = PublicModifiers(from.modifiers);
-    if (from.code >= 0 && from.code <= 255) {
-      const int n = EncodeUtf8(CodePage866[from.code], out.text);
-      out.text[n] = '\0';
-    }
+    // Enter types "\r" and Esc "\x1b", not the symbols drawn at their codes.
+    if (from.code >= 0 && from.code <= 255)
+      Cp866KeyText(static_cast<std::uint8_t>(from.code), out.text);
   }
   const std::size_t size = std::min<std::size_t>(event->size, sizeof out);
   std::memcpy(event, &out, size);
