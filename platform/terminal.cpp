@@ -52,9 +52,13 @@ bool TakeInputModes(Terminal* t, int fd) {
   return true;
 }
 
-// Only async-signal-safe calls: this runs in signal handlers and at exit.
+// Only async-signal-safe calls: this runs in signal handlers and at exit. The flag is cleared
+// only after the modes are back, so a signal handled on another thread meanwhile gives them back
+// itself before the process ends.
 void GiveBackInputModes(Terminal* t) {
-  if (t->modesSet.exchange(false)) tcsetattr(t->modesTerminal, TCSANOW, &t->savedModes);
+  if (!t->modesSet) return;
+  tcsetattr(t->modesTerminal, TCSANOW, &t->savedModes);
+  t->modesSet = false;
 }
 
 // ---- Signals -------------------------------------------------------------------------------
@@ -81,11 +85,18 @@ void SetDisposition(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
-// The handler was reset on entry (SA_RESETHAND) and the signal is blocked while it runs: the
-// raised copy ends the process with the signal's own status when the handler returns.
+// Every terminating signal is held while this runs. The terminal is given back first; only then
+// does the signal get its default action back, and the raised copy ends the process with the
+// signal's own status. Another thread that takes a second one meanwhile runs this too, so the
+// process never ends before the modes are back.
 void OnEndingSignal(int signal) {
   GiveBackActive();
+  SetDisposition(signal, SIG_DFL, 0);
   raise(signal);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
 }
 
 // Ctrl+C while the program takes interrupts as keys: the notifier hands it on.
@@ -97,9 +108,7 @@ void OnInterrupt(int signal) {
     errno = savedErrno;
     return;
   }
-  GiveBackActive();
-  SetDisposition(signal, SIG_DFL, 0);
-  raise(signal);
+  OnEndingSignal(signal);
 }
 
 void OnHangUp(int signal) {
@@ -175,10 +184,41 @@ void OnContinue(int) {
   errno = savedErrno;
 }
 
+// The signals whose default action ends the process, but the hang-up (the console's close) and
+// the interrupt. The first ones are always the program's; the others, and the real-time ones,
+// stay ignored when the program was started with them ignored.
+constexpr int kHandledEndingSignals[] = {SIGQUIT, SIGTERM, SIGSEGV, SIGBUS,
+                                         SIGFPE,  SIGILL,  SIGABRT};
+constexpr int kOtherEndingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                       SIGXFSZ, SIGSYS,  SIGTRAP, SIGPOLL,   SIGPWR,  SIGSTKFLT};
+
+bool Ignored(int signal) {
+  struct sigaction now {};
+  return sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
+void InstallEndingHandler(int signal, void (*handler)(int), int flags, const sigset_t& hold) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  action.sa_mask = hold;
+  sigaction(signal, &action, nullptr);
+}
+
 void InstallSignalHandlers() {
-  for (int s : {SIGQUIT, SIGTERM, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-    SetDisposition(s, OnEndingSignal, SA_RESETHAND);
-  SetDisposition(SIGINT, OnInterrupt, SA_RESTART);
+  sigset_t hold;  // every terminating signal
+  sigemptyset(&hold);
+  sigaddset(&hold, SIGHUP);
+  sigaddset(&hold, SIGINT);
+  for (int s : kHandledEndingSignals) sigaddset(&hold, s);
+  for (int s : kOtherEndingSignals) sigaddset(&hold, s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&hold, s);
+  InstallEndingHandler(SIGINT, OnInterrupt, SA_RESTART, hold);
+  for (int s : kHandledEndingSignals) InstallEndingHandler(s, OnEndingSignal, 0, hold);
+  for (int s : kOtherEndingSignals)
+    if (!Ignored(s)) InstallEndingHandler(s, OnEndingSignal, 0, hold);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+    if (!Ignored(s)) InstallEndingHandler(s, OnEndingSignal, 0, hold);
   SetDisposition(SIGHUP, OnHangUp, SA_RESTART);
   SetDisposition(SIGTSTP, OnStop, SA_RESTART);
   SetDisposition(SIGCONT, OnContinue, SA_RESTART);

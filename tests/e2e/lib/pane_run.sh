@@ -13,5 +13,8 @@ stty -g >"$run/before"
 [ "$stderr" = - ] && stderr=/dev/stderr
 sh -c 'echo $$ >"$0/pid.tmp" && mv "$0/pid.tmp" "$0/pid" && exec "$@"' "$run" "$@" \
   <"$stdin" 2>"$stderr"
-echo $? >"$run/status.tmp" && mv "$run/status.tmp" "$run/status"
+status=$?
+# What is left of a burst of Ctrl+C must not cut short the commands that record the run.
+trap '' INT QUIT
+echo $status >"$run/status.tmp" && mv "$run/status.tmp" "$run/status"
 stty -g >"$run/after.tmp" && mv "$run/after.tmp" "$run/after"
