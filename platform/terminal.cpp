@@ -40,6 +40,7 @@ void ApplyInputModes(Terminal* t) {
   struct termios single = t->savedModes;
   single.c_lflag &= ~(ICANON | ECHO);  // single keys at once, and never echoed into the chart
   single.c_lflag |= ISIG;              // Ctrl+C and Ctrl+\ still arrive as signals
+  single.c_iflag &= ~IXON;             // no flow control: Ctrl+S is a key, not a frozen output
   single.c_cc[VMIN] = 0;               // reads never block: the wait sleeps in poll()
   single.c_cc[VTIME] = 0;
   if (tcsetattr(fd, TCSANOW, &single) == 0) t->modesSet = true;
