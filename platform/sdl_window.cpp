@@ -1,7 +1,8 @@
 // The graphics window on SDL2: a framed, fixed-size window shown through its own surface (no GL,
-// no renderer): the framebuffer is converted into a picture of the window's size, and each
-// present copies the changed band onto the window surface, scaled by a whole factor in full
-// screen. Every operation but Wake runs on the screen's window thread.
+// no renderer). At scale 1 the framebuffer's lines are converted straight onto the window's
+// surface; scaled by a whole factor in full screen, they are converted into a picture of the
+// window's size, and each present copies the changed band from it onto the surface. Every
+// operation but Wake runs on the screen's window thread.
 #include <SDL_syswm.h>  // before platform/sdl.h, which renames SDL's functions
 #include <dlfcn.h>
 #include <errno.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/linux_platform.h"
 #include "platform/quiet_stderr.h"
@@ -32,13 +34,15 @@ struct SdlWindow {
   bool fullScreen;
   bool fullScreenToggle;
   PixelTable colours;  // the palette as picture pixels
-  // The framebuffer as the window shows it, ARGB, one line per window line. Written with
-  // ScreenLock held, read by Present on the same thread.
+  // Where the surface cannot take the converted lines straight (a larger scale, another pixel
+  // format, a surface smaller than the picture): the framebuffer as the window shows it, ARGB,
+  // one line per window line, copied onto the surface by Present. Made when first needed.
   std::unique_ptr<Uint32[]> picture;
-  int changedFirst, changedEnd;  // picture lines converted since the last present
+  int changedFirst, changedEnd;  // window lines converted since the last present
   bool wholeWindow;              // the surface is new or was exposed: all of it goes out again
   SDL_Surface* surface;          // the window's own pixels; nullptr until fetched again
   int scale, left, top;          // where the picture lies on the surface
+  bool straight;                 // lines are converted onto the surface itself
   int wakeFd;                    // an eventfd that Wake counts up
   int displayFd;                 // the X connection, -1 without one
   Display* display;              // the same connection, for a look at what it has queued
@@ -200,6 +204,33 @@ void Close(void* handle) {
   delete w;
 }
 
+// A fresh surface: the largest whole scale that fits, the picture centred, the rest black.
+// False when the picture it needs cannot be had.
+bool PlaceOnSurface(SdlWindow* w) {
+  SDL_Surface* s = w->surface;
+  const int lines = w->height * w->lineRepeat;
+  w->scale = std::max(1, std::min(s->w / w->width, s->h / lines));
+  w->left = std::max(0, (s->w - w->width * w->scale) / 2);
+  w->top = std::max(0, (s->h - lines * w->scale) / 2);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+  const bool argb =
+      s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+  w->straight = argb && w->scale == 1 && s->w >= w->width && s->h >= lines;
+  if (!w->straight && !w->picture)
+    w->picture.reset(new (std::nothrow) Uint32[static_cast<size_t>(w->width) * lines]());
+  w->wholeWindow = true;
+  return w->straight || w->picture;
+}
+
+// The surface, fetched again after a change of size or form; nullptr without one.
+SDL_Surface* Surface(SdlWindow* w) {
+  if (!w->surface) {
+    w->surface = SDL_GetWindowSurface(w->window);
+    if (w->surface && !PlaceOnSurface(w)) w->surface = nullptr;
+  }
+  return w->surface;
+}
+
 void* Open(const WindowRequest* r) {
   if (DisplayLost()) return nullptr;  // the display of this run is gone
   {
@@ -227,7 +258,6 @@ void* Open(const WindowRequest* r) {
   w->fullScreenToggle = r->fullScreenToggle;
   w->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   w->displayFd = -1;
-  w->picture.reset(new Uint32[static_cast<size_t>(r->width) * r->height * r->lineRepeat]());
   w->wholeWindow = true;
   Uint32 black[256];
   std::fill_n(black, 256, 0xFF000000u);
@@ -241,7 +271,7 @@ void* Open(const WindowRequest* r) {
     w->window = CreateWindow(r, w->fullScreen, display);
   }
   if (w->window) w->surface = SDL_GetWindowSurface(w->window);
-  if (!w->surface || w->wakeFd < 0) {
+  if (!w->surface || w->wakeFd < 0 || !PlaceOnSurface(w)) {
     Close(w);
     return nullptr;
   }
@@ -289,16 +319,31 @@ void ConvertLine(const SdlWindow* w, const std::uint8_t* from, int bytesPerPixel
   }
 }
 
-// Memory only (ScreenLock is held): the band into the picture, each line lineRepeat times.
+// The band onto the surface or into the picture, each line lineRepeat times.
 void ShowLines(void* handle, const FramebufferBand* band) {
   auto* w = static_cast<SdlWindow*>(handle);
+  if (DisplayLost()) return;
+  SDL_Surface* s = Surface(w);
+  if (!s) return;
   const size_t width = static_cast<size_t>(w->width);
+  const bool mustLock = w->straight && SDL_MUSTLOCK(s);
+  if (mustLock && SDL_LockSurface(s) != 0) return;
   for (int line = 0; line < band->lines; ++line) {
     const int first = (band->first + line) * w->lineRepeat;
-    Uint32* to = w->picture.get() + first * width;
+    Uint32* to = nullptr;
+    size_t step = width;  // Uint32s from one window line to the next
+    if (w->straight) {
+      to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                     static_cast<size_t>(w->top + first) * s->pitch) +
+           w->left;
+      step = static_cast<size_t>(s->pitch) / 4;
+    } else {
+      to = w->picture.get() + first * width;
+    }
     ConvertLine(w, band->pixels + static_cast<size_t>(line) * band->pitch, band->bytesPerPixel, to);
-    for (int r = 1; r < w->lineRepeat; ++r) std::memcpy(to + r * width, to, width * sizeof(Uint32));
+    for (int r = 1; r < w->lineRepeat; ++r) std::memcpy(to + r * step, to, width * sizeof(Uint32));
   }
+  if (mustLock) SDL_UnlockSurface(s);
   const int first = band->first * w->lineRepeat;
   const int end = (band->first + band->lines) * w->lineRepeat;
   if (w->changedFirst == w->changedEnd) {
@@ -308,15 +353,6 @@ void ShowLines(void* handle, const FramebufferBand* band) {
     w->changedFirst = std::min(w->changedFirst, first);
     w->changedEnd = std::max(w->changedEnd, end);
   }
-}
-
-// A fresh surface: the largest whole scale that fits, the picture centred, the rest black.
-void PlaceOnSurface(SdlWindow* w) {
-  const int lines = w->height * w->lineRepeat;
-  w->scale = std::max(1, std::min(w->surface->w / w->width, w->surface->h / lines));
-  w->left = std::max(0, (w->surface->w - w->width * w->scale) / 2);
-  w->top = std::max(0, (w->surface->h - lines * w->scale) / 2);
-  SDL_FillRect(w->surface, nullptr, SDL_MapRGB(w->surface->format, 0, 0, 0));
 }
 
 // Picture lines [first, end) onto the surface, each pixel scale x scale.
@@ -350,21 +386,19 @@ void CopyToSurface(SdlWindow* w, int first, int end) {
 void Present(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
   if (DisplayLost()) return;
-  if (!w->surface) {
-    w->surface = SDL_GetWindowSurface(w->window);
-    if (!w->surface) return;
-    w->wholeWindow = true;
-  }
+  SDL_Surface* s = Surface(w);
+  if (!s) return;
   const int lines = w->height * w->lineRepeat;
-  if (w->wholeWindow) {
-    PlaceOnSurface(w);
+  if (w->wholeWindow && !w->straight) {
     w->changedFirst = 0;
     w->changedEnd = lines;
   }
-  if (w->changedFirst == w->changedEnd) return;
-  if (SDL_MUSTLOCK(w->surface)) SDL_LockSurface(w->surface);
-  CopyToSurface(w, w->changedFirst, w->changedEnd);
-  if (SDL_MUSTLOCK(w->surface)) SDL_UnlockSurface(w->surface);
+  if (w->changedFirst == w->changedEnd && !w->wholeWindow) return;
+  if (!w->straight && w->changedFirst != w->changedEnd) {
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    CopyToSurface(w, w->changedFirst, w->changedEnd);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  }
   if (w->wholeWindow) {
     SDL_UpdateWindowSurface(w->window);
   } else {

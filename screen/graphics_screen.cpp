@@ -146,7 +146,8 @@ std::unique_ptr<GraphicsScreen> NewScreen(std::int32_t mode, const ScreenMode& r
   const std::size_t pageBytes = PageBytes(row, bitDepth, pages);
   s->pages.reset(new (std::nothrow) std::uint8_t[pageBytes + kPageAlignment]);
   s->changedLines.reset(new (std::nothrow) std::uint8_t[row.height * row.lineRepeat]());
-  if (!s->pages || !s->changedLines) return nullptr;
+  s->handOverLines.reset(new (std::nothrow) std::uint8_t[pageBytes / pages]);
+  if (!s->pages || !s->changedLines || !s->handOverLines) return nullptr;
 
   s->mode = mode;
   s->width = row.width;

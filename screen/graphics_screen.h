@@ -68,6 +68,11 @@ struct GraphicsScreen {
   bool pendingLineFeed;
 
   std::unique_ptr<std::uint8_t[]> changedLines;  // one mark per window line
+  // The window's copy of what it shows next: the marked lines of the visible page and the
+  // palette, taken whole under ScreenLock and converted by the window after letting go of it, so
+  // every line it shows is one moment's line. Only the window's turn touches them.
+  std::unique_ptr<std::uint8_t[]> handOverLines;  // height lines of pitch bytes
+  Rgb handOverPalette[256];
 
   ScreenWindow* window;
 };

@@ -39,7 +39,8 @@ struct WindowBackend {
   // Opens the window; nullptr when no window can be opened (the switch then fails).
   void* (*open)(const WindowRequest* request);
   void (*close)(void* window);
-  // Called with ScreenLock held: they only copy into the window's own memory.
+  // Called without ScreenLock, from the screen's hand-over copy (which stays as it is until the
+  // next turn): they convert the colours and lines into the window's picture.
   void (*setPalette)(void* window, const Rgb* colours, int count);
   void (*showLines)(void* window, const FramebufferBand* band);
   // Puts the lines shown since the last present on the display.
@@ -66,11 +67,11 @@ void CloseScreenWindow(ScreenWindow* window);
 void WakeScreenWindow(ScreenWindow* window);
 
 // One turn of a window: with ScreenLock held, palette changes and the marked band of the
-// framebuffer go to the backend (memory work only) and the marks are cleared; then, without the
-// lock, the backend presents them and takes the window's events (each message through
-// DeliverWindowMessage, which takes the lock for it). Returns true when the window asked for its
-// whole picture again: every line is marked for the next turn by then. Runs where the backend's
-// operations run.
+// framebuffer are copied into the screen's hand-over copy and the marks are cleared; then, without
+// the lock, the backend converts and presents them and takes the window's events (each message
+// through DeliverWindowMessage, which takes the lock for it). Returns true when the window asked
+// for its whole picture again: every line is marked for the next turn by then. Runs where the
+// backend's operations run.
 bool ServeWindowTurn(const WindowBackend* backend, void* window, GraphicsScreen* screen);
 
 // The backend's message handling: takes ScreenLock for the message.

@@ -9,43 +9,50 @@
 
 namespace {
 
-// With ScreenLock held: the colours and the marked band go to the backend, the marks are
-// cleared. Returns true when there is something to present.
-bool HandOverChanges(const WindowBackend* b, void* window, GraphicsScreen* s) {
-  bool changed = false;
-  if (s->paletteChanged) {
-    b->setPalette(window, s->activePalette, 256);
-    s->paletteChanged = false;
-    changed = true;
-  }
+// What one turn takes from the screen under ScreenLock: the palette, if it changed, and the band
+// from the first to the last marked line, copied whole into the screen's hand-over copy.
+struct Changes {
+  bool palette = false;
+  FramebufferBand band{};
+};
 
-  // The band from the first to the last marked window line.
+Changes TakeChanges(GraphicsScreen* s) {
+  Changes c;
+  if (s->paletteChanged) {
+    std::memcpy(s->handOverPalette, s->activePalette, sizeof s->activePalette);
+    s->paletteChanged = false;
+    c.palette = true;
+  }
   const int windowLines = s->height * s->lineRepeat;
   std::uint8_t* marks = s->changedLines.get();
   int first = 0;
   while (first < windowLines && !marks[first]) ++first;
-  if (first == windowLines) return changed;
+  if (first == windowLines) return c;
   int end = windowLines;
   while (!marks[end - 1]) --end;
   std::memset(marks + first, 0, static_cast<size_t>(end - first));
   const int firstLine = first / s->lineRepeat;
   const int endLine = (end + s->lineRepeat - 1) / s->lineRepeat;
-  const FramebufferBand band = {
-      PagePixels(s, s->visiblePage) + static_cast<size_t>(firstLine) * s->pitch, s->pitch,
-      s->bytesPerPixel, firstLine, endLine - firstLine};
-  b->showLines(window, &band);
-  return true;
+  const size_t offset = static_cast<size_t>(firstLine) * s->pitch;
+  std::uint8_t* copy = s->handOverLines.get() + offset;
+  std::memcpy(copy, PagePixels(s, s->visiblePage) + offset,
+              static_cast<size_t>(endLine - firstLine) * s->pitch);
+  c.band = {copy, s->pitch, s->bytesPerPixel, firstLine, endLine - firstLine};
+  return c;
 }
 
 }  // namespace
 
 bool ServeWindowTurn(const WindowBackend* backend, void* window, GraphicsScreen* screen) {
-  bool changed;
+  Changes changes;
   {
     std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-    changed = HandOverChanges(backend, window, screen);
+    changes = TakeChanges(screen);
   }
-  if (changed) backend->present(window);
+  // The copies belong to this thread: the conversion runs while the program draws on.
+  if (changes.palette) backend->setPalette(window, screen->handOverPalette, 256);
+  if (changes.band.lines > 0) backend->showLines(window, &changes.band);
+  if (changes.palette || changes.band.lines > 0) backend->present(window);
   if (!backend->handleEvents(window)) return false;
   std::lock_guard<std::recursive_mutex> hold(ScreenLock);
   std::memset(screen->changedLines.get(), 1,

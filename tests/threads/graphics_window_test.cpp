@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -14,6 +17,7 @@
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
 #include "screen/screen_lock.h"
+#include "screen/screen_window.h"
 #include "support/graphics_fixture.h"
 
 namespace {
@@ -66,6 +70,103 @@ TEST_F(GraphicsTest, ManySwitchesInARowLeaveNoThreadBehind) {
 }
 
 }  // namespace
+
+// ---- The window's conversion, off the lock ------------------------------------------------
+// A window that checks every line it is handed against the two pictures the program alternates
+// between: a line caught in the middle of a print would be neither. The first band it is handed
+// once checking starts is held until the program's thread has taken ScreenLock: the conversion
+// must run without it.
+struct CheckingWindow {
+  std::atomic<bool> checking{false};
+  std::vector<std::uint8_t> first, second;  // the two pictures, height lines of pitch bytes
+  std::atomic<int> lines{0}, torn{0};
+  std::atomic<bool> converting{false}, lockTaken{false}, heldUntilLocked{false};
+  std::mutex lock;
+  std::condition_variable woken;
+  bool wakes = false;
+};
+CheckingWindow checker;
+
+void* CheckerOpen(const WindowRequest*) { return &checker; }
+void CheckerClose(void*) {}
+void CheckerPalette(void*, const Rgb*, int) {}
+void CheckerLines(void*, const FramebufferBand* band) {
+  if (!checker.checking.load(std::memory_order_acquire)) return;
+  if (!checker.heldUntilLocked.exchange(true)) {
+    checker.converting = true;
+    for (int i = 0; i < 2000 && !checker.lockTaken; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (int l = 0; l < band->lines; ++l) {
+    const std::uint8_t* line = band->pixels + static_cast<std::size_t>(l) * band->pitch;
+    const std::size_t at = static_cast<std::size_t>(band->first + l) * band->pitch;
+    const bool whole = std::memcmp(line, &checker.first[at], band->pitch) == 0 ||
+                       std::memcmp(line, &checker.second[at], band->pitch) == 0;
+    ++checker.lines;
+    if (!whole) ++checker.torn;
+  }
+}
+void CheckerPresent(void*) {}
+bool CheckerEvents(void*) { return false; }
+void CheckerWait(void*) {
+  std::unique_lock<std::mutex> hold(checker.lock);
+  checker.woken.wait(hold, [] { return checker.wakes; });
+  checker.wakes = false;
+}
+void CheckerWake(void*) {
+  std::lock_guard<std::mutex> hold(checker.lock);
+  checker.wakes = true;
+  checker.woken.notify_one();
+}
+const WindowBackend kCheckingWindow = {CheckerOpen,    CheckerClose,  CheckerPalette, CheckerLines,
+                                       CheckerPresent, CheckerEvents, CheckerWait,    CheckerWake};
+
+TEST_F(GraphicsTest, TheWindowConvertsWholeLinesOfOneMomentWithoutHoldingTheLock) {
+  platform.window = &kCheckingWindow;
+  UseGraphicsTestPlatform(&platform);
+  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  // 'A' and 'B' differ in every pixel of every row, so each screenful differs in every line.
+  GlyphTable& glyphs = GraphicsGlyphTable(16);
+  for (int r = 0; r < 16; ++r) {
+    glyphs.rowBytes['A' * 16 + r] = static_cast<std::uint8_t>(0x5A ^ r);
+    glyphs.rowBytes['B' * 16 + r] = static_cast<std::uint8_t>(~(0x5A ^ r));
+  }
+  const std::string screens[2] = {std::string(80 * 30, 'A'), std::string(80 * 30, 'B')};
+  GraphicsScreen& s = Screen();
+  const std::size_t bytes = static_cast<std::size_t>(s.height) * s.pitch;
+  std::vector<std::uint8_t>* pictures[2] = {&checker.first, &checker.second};
+  for (int k = 0; k < 2; ++k) {
+    PlaceCursor(1, 1);
+    Print(screens[k]);
+    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+    pictures[k]->assign(PagePixels(&s, 0), PagePixels(&s, 0) + bytes);
+  }
+  checker.checking.store(true, std::memory_order_release);
+
+  std::thread program([&] {
+    for (int i = 0; i < 400; ++i) {
+      PlaceCursor(1, 1);
+      PrintString(reinterpret_cast<const std::uint8_t*>(screens[i % 2].data()),
+                  static_cast<int>(screens[i % 2].size()), false);
+      if (checker.converting && !checker.lockTaken) {
+        for (int t = 0; t < 2000 && !checker.lockTaken; ++t) {
+          if (ScreenLock.try_lock()) {
+            checker.lockTaken = true;
+            ScreenLock.unlock();
+          } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }
+      }
+    }
+  });
+  program.join();
+  EXPECT_TRUE(EventuallyShown());
+  CloseGraphicsScreen();
+  EXPECT_TRUE(checker.lockTaken) << "the program could not take ScreenLock during a conversion";
+  EXPECT_GT(checker.lines, 0);
+  EXPECT_EQ(checker.torn, 0) << "of " << checker.lines << " lines handed to the window";
+}
 
 // ---- A beep inside a graphics print ---------------------------------------------------------
 
