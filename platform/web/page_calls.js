@@ -1,17 +1,19 @@
 // The program's calls into its page. Each hands its work to the page's own script (GlifozaPage,
 // page/page.js), which keeps the text grid, the canvas, the key queue and the sound.
 mergeInto(LibraryManager.library, {
-  glifoza_console_open: function (columns, rows) {
-    GlifozaPage.consoleOpen(columns, rows);
+  glifoza_console_open: function (columns, rows, glyphs, cellHeight) {
+    GlifozaPage.consoleOpen(columns, rows, HEAP32.slice(glyphs >> 2, (glyphs >> 2) + 256 * cellHeight),
+                            cellHeight);
   },
-  glifoza_console_write: function (x, y, text, length) {
-    GlifozaPage.consoleWrite(x, y, UTF8ToString(text, length));
+  glifoza_console_write: function (x, y, text, length, codes, n, attribute) {
+    GlifozaPage.consoleWrite(x, y, UTF8ToString(text, length), HEAPU8.slice(codes, codes + n),
+                             attribute);
   },
-  glifoza_console_move: function (left, top, right, bottom, destX, destY) {
-    GlifozaPage.consoleMove(left, top, right, bottom, destX, destY);
+  glifoza_console_move: function (left, top, right, bottom, destX, destY, fill) {
+    GlifozaPage.consoleMove(left, top, right, bottom, destX, destY, fill);
   },
-  glifoza_console_fill: function (x, y, n) {
-    GlifozaPage.consoleFill(x, y, n);
+  glifoza_console_fill: function (x, y, n, attribute) {
+    GlifozaPage.consoleFill(x, y, n, attribute);
   },
   glifoza_console_cursor: function (x, y) {
     GlifozaPage.consoleCursor(x, y);
@@ -21,6 +23,9 @@ mergeInto(LibraryManager.library, {
   },
   glifoza_canvas_open: function (width, height, caption, fullScreen) {
     return GlifozaPage.canvasOpen(width, height, UTF8ToString(caption), fullScreen !== 0) ? 1 : 0;
+  },
+  glifoza_canvas_describe: function (colours, cellHeight, columns, rows) {
+    GlifozaPage.canvasDescribe(colours, cellHeight, columns, rows);
   },
   glifoza_canvas_close: function () {
     GlifozaPage.canvasClose();

@@ -1,7 +1,10 @@
 // The console device on the page: an 80x25 grid of character cells. Every cell shows its byte's
 // code page 866 character, sent to the page as UTF-8 exactly as the terminal receives it, so no
-// printed byte ever acts as a control code there.
+// printed byte ever acts as a control code there. The page draws each cell from the system's own
+// 8x16 glyphs (handed over at the open) in the cell's colour attribute; the text stays beside the
+// picture for reading and copying.
 #include "glyphs/code_page_866.h"
+#include "glyphs/glyph_sets.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_platform.h"
 #include "screen/console_screen.h"
@@ -15,7 +18,7 @@ int cursorX = 0, cursorY = 0;
 
 bool Inside(int x, int y) { return x >= 0 && y >= 0 && x < kColumns && y < kRows; }
 
-void Open(ConsoleDevice*) { glifoza_console_open(kColumns, kRows); }
+void Open(ConsoleDevice*) { glifoza_console_open(kColumns, kRows, Glyphs8x16.data(), 16); }
 
 bool GetInfo(ConsoleDevice*, ConsoleInfo* info) {
   info->bufferColumns = kColumns;
@@ -28,14 +31,15 @@ bool GetInfo(ConsoleDevice*, ConsoleInfo* info) {
   return true;
 }
 
-bool WriteCells(ConsoleDevice*, int x, int y, const std::uint8_t* bytes, int n, std::uint16_t) {
+bool WriteCells(ConsoleDevice*, int x, int y, const std::uint8_t* bytes, int n,
+                std::uint16_t attribute) {
   if (!Inside(x, y)) return false;
   if (n > kColumns - x) n = kColumns - x;
   if (n <= 0) return true;
   char text[kColumns * 4];
   int length = 0;
   for (int i = 0; i < n; ++i) length += EncodeUtf8(CodePage866[bytes[i]], text + length);
-  glifoza_console_write(x, y, text, length);
+  glifoza_console_write(x, y, text, length, bytes, n, attribute);
   // Like a terminal's, the cursor stays in the last column after a write that reaches it.
   cursorX = x + n < kColumns ? x + n : kColumns - 1;
   cursorY = y;
@@ -43,14 +47,14 @@ bool WriteCells(ConsoleDevice*, int x, int y, const std::uint8_t* bytes, int n, 
 }
 
 void ScrollRect(ConsoleDevice*, int left, int top, int right, int bottom, int destX, int destY,
-                std::uint16_t) {
+                std::uint16_t fill) {
   if (left > right || top > bottom) return;
-  glifoza_console_move(left, top, right, bottom, destX, destY);
+  glifoza_console_move(left, top, right, bottom, destX, destY, fill);
 }
 
-void FillBlank(ConsoleDevice*, int x, int y, int n, std::uint16_t) {
+void FillBlank(ConsoleDevice*, int x, int y, int n, std::uint16_t attribute) {
   if (!Inside(x, y) || n <= 0) return;
-  glifoza_console_fill(x, y, n < kColumns - x ? n : kColumns - x);
+  glifoza_console_fill(x, y, n < kColumns - x ? n : kColumns - x, attribute);
 }
 
 void SetCursor(ConsoleDevice*, int x, int y) {
@@ -78,7 +82,13 @@ int WriteRaw(ConsoleDevice* device, const std::uint8_t* bytes, int n) {
   return n;
 }
 
-void Flush(ConsoleDevice*) { glifoza_console_flush(); }
+// Before every key wait (and before a bell of the console's): the open window shows what it has
+// drawn, then the page takes the text screen's changes; so the page knows that what comes after
+// belongs to the next screen.
+void Flush(ConsoleDevice*) {
+  ServeOpenWindow();
+  glifoza_console_flush();
+}
 
 // The page's keyboard never ends: without a key there is simply none yet.
 int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent* event) {

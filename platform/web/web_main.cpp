@@ -55,9 +55,11 @@ void WaitForKeySignalOnPage(std::uint64_t seen, int timeoutMs) {
 
 // The tone, or a flash of the page where the browser allows no sound yet; either way the program
 // pauses for its length. A beep of a graphics print sounds once the print is over, as on the
-// desktop.
+// desktop. What is drawn so far is shown first: the pause must not hold back a screen's first
+// cells.
 void Beep(int frequency, int durationMs) {
   if (PutOffBeepDuringPrint(frequency, durationMs)) return;
+  ServeOpenWindow();
   glifoza_beep(frequency, durationMs);
   Rest(durationMs);
 }

@@ -21,13 +21,19 @@ void ServeOpenWindow();
 
 // The page's calls (platform/web/page_calls.js).
 extern "C" {
-void glifoza_console_open(int columns, int rows);
-void glifoza_console_write(int x, int y, const char* utf8, int length);
-void glifoza_console_move(int left, int top, int right, int bottom, int destX, int destY);
-void glifoza_console_fill(int x, int y, int n);
+// The grid and the glyphs its cells are drawn from: 256 * cellHeight entries of one row byte.
+void glifoza_console_open(int columns, int rows, const std::int32_t* glyphs, int cellHeight);
+// n cells from (x, y): their text, their codes and the colour attribute they are drawn in.
+void glifoza_console_write(int x, int y, const char* utf8, int length, const std::uint8_t* codes,
+                           int n, int attribute);
+// The cells a move leaves, and the filled ones, become blanks in the given attribute.
+void glifoza_console_move(int left, int top, int right, int bottom, int destX, int destY, int fill);
+void glifoza_console_fill(int x, int y, int n, int attribute);
 void glifoza_console_cursor(int x, int y);
 void glifoza_console_flush();
 int glifoza_canvas_open(int width, int height, const char* caption, int fullScreen);
+// What the open canvas shows, for the page's label.
+void glifoza_canvas_describe(int colours, int cellHeight, int columns, int rows);
 void glifoza_canvas_close();
 void glifoza_canvas_put(const std::uint32_t* pixels, int width, int first, int lines);
 void glifoza_toggle_full_screen();

@@ -17,6 +17,17 @@ namespace {
 
 ScreenWindow* openWindow = nullptr;
 
+// The colours a screen can show at once: its pixel values, narrowed by its palette or attribute
+// map where the pixels are indexed.
+int ColoursShown(const GraphicsScreen& s) {
+  const int values = s.depth >= 24 ? 1 << 24 : 1 << s.depth;
+  if (s.bytesPerPixel > 1) return values;
+  const int indexed = s.attributeMap ? s.attributeMap->count
+                      : s.palette    ? s.palette->count
+                                     : values;
+  return indexed < values ? indexed : values;
+}
+
 }  // namespace
 
 ScreenWindow* OpenScreenWindow(const WindowBackend* backend, GraphicsScreen* screen,
@@ -26,6 +37,8 @@ ScreenWindow* OpenScreenWindow(const WindowBackend* backend, GraphicsScreen* scr
   if (!window) return nullptr;
   auto* w = new ScreenWindow{backend, screen, window};
   openWindow = w;
+  glifoza_canvas_describe(ColoursShown(*screen), screen->glyphTable->cellHeight,
+                          screen->textColumns, screen->textRows);
   return w;
 }
 

@@ -1,12 +1,16 @@
 // The web page as a person uses it, in the installed Chromium: each screen is waited for, held
-// against what the desktop program shows (the terminal's chart, the expected pictures of the
-// graphics screens), and ended by a key; then the awkward cases: keys that end no wait, full
-// screen, a frozen tab, a flood of keys, a reload in the middle. No message may reach the
-// browser's console as an error.
+// against what the desktop program shows (the terminal's chart, and the pictures of the text
+// screen in the 8x16 glyphs and of the graphics screens), its label read, and ended by a key;
+// then the awkward cases: keys that end no wait, keys that come together, full screen, a frozen
+// tab, a flood of keys, a reload in the middle, a tap, the Next and Run again buttons, the scale
+// at a phone's, a small and a large screen's size, and a page that cannot load its program. No
+// message may reach the browser's console as an error. It prints how long a key takes to show
+// the next screen's first pixels.
 //
 // node page_test.mjs SITE_DIR EXPECTED_DIR
 //   SITE_DIR      the built page (build-web/site)
-//   EXPECTED_DIR  first-screen.txt and screen-2.ppm, screen-3.ppm, screen-4.ppm
+//   EXPECTED_DIR  first-screen.txt and screen-1.ppm (the text screen), screen-2.ppm,
+//                 screen-3.ppm, screen-4.ppm
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -42,14 +46,14 @@ function expect(condition, message) {
 }
 
 // A fresh page with the program loaded; every console error or uncaught exception is kept.
-async function openPage() {
+async function openPage(viewport = {width: 1400, height: 1200}) {
   const page = await browser.newPage();
   page.problems = [];
   page.on('console', (message) => {
     if (message.type() === 'error') page.problems.push(`console: ${message.text()}`);
   });
   page.on('pageerror', (error) => page.problems.push(`exception: ${error.message}`));
-  await page.setViewport({width: 1400, height: 1200});
+  await page.setViewport(viewport);
   await page.goto(url);
   return page;
 }
@@ -89,7 +93,7 @@ function readPpm(file) {
   return {width: +header[1], height: +header[2], rgb: data.subarray(header[0].length)};
 }
 const pictures = {};
-for (const n of [2, 3, 4]) pictures[n] = readPpm(path.join(expectedDir, `screen-${n}.ppm`));
+for (const n of [1, 2, 3, 4]) pictures[n] = readPpm(path.join(expectedDir, `screen-${n}.ppm`));
 
 async function checkConsole(page) {
   const {text, cursor, view} = await page.evaluate(() => ({
@@ -105,13 +109,16 @@ async function checkConsole(page) {
   // What is on show is what the grid holds.
   const pre = await page.$eval('#console', (element) => element.textContent);
   expect(pre.split('\n').map((l) => l.replace(/ +$/, '')).join('\n') === shown.join('\n'),
-         'the text on show differs from the console grid');
+         'the text beside the text screen differs from the console grid');
+  // What is on show is the terminal's text in the 8x16 glyphs, cell for cell.
+  await checkPicture(page, 1);
 }
 
+// The canvas on show (the text screen for screen 1) against the expected picture of screen n.
 async function checkPicture(page, n) {
   const expected = pictures[n];
-  const shown = await page.evaluate(() => {
-    const canvas = document.getElementById('canvas');
+  const shown = await page.evaluate((id) => {
+    const canvas = document.getElementById(id);
     const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let binary = '';
     for (let i = 0; i < pixels.length; i += 0x8000)
@@ -120,12 +127,17 @@ async function checkPicture(page, n) {
     return {width: canvas.width, height: canvas.height, hidden: canvas.hidden, rgba: btoa(binary),
             shownWidth: box.width, shownHeight: box.height,
             rendering: getComputedStyle(canvas).imageRendering};
-  });
+  }, n === 1 ? 'text-screen' : 'canvas');
   expect(!shown.hidden, 'the canvas is not on show');
+  // A whole scale, pixel for pixel; below its own size (a narrow window) any scale, smoothed.
   const scale = shown.shownWidth / shown.width;
-  expect(Number.isInteger(scale) && scale >= 1 && shown.shownHeight === shown.height * scale,
-         `the canvas is shown at ${shown.shownWidth}x${shown.shownHeight}, no whole scale of its size`);
-  expect(shown.rendering === 'pixelated', `the canvas is scaled with ${shown.rendering}`);
+  if (scale >= 1) {
+    expect(Number.isInteger(scale) && shown.shownHeight === shown.height * scale,
+           `the canvas is shown at ${shown.shownWidth}x${shown.shownHeight}, no whole scale of its size`);
+    expect(shown.rendering === 'pixelated', `the canvas is scaled with ${shown.rendering}`);
+  } else {
+    expect(shown.rendering === 'auto', `the canvas is scaled down with ${shown.rendering}`);
+  }
   expect(shown.width === expected.width && shown.height === expected.height,
          `the canvas is ${shown.width}x${shown.height}, not ${expected.width}x${expected.height}`);
   const rgba = Buffer.from(shown.rgba, 'base64');
@@ -151,20 +163,32 @@ function expectNoProblems(page) {
 
 // ---- The four screens ---------------------------------------------------------------------------
 const screens = [
-  {name: 'the console chart equals the terminal\'s', check: checkConsole, key: 'x'},
-  {name: 'the 640x350 screen equals the desktop window', check: (p) => checkPicture(p, 2), key: 'Enter'},
-  {name: 'the 640x480 screen equals the desktop window', check: (p) => checkPicture(p, 3), key: 'Space'},
-  {name: 'the credit screen equals the desktop window', check: (p) => checkPicture(p, 4), key: 'Escape'},
+  {check: checkConsole, key: 'x', label: 'Screen 1 of 4 — text console, 80x25, 8x16 glyphs'},
+  {check: (p) => checkPicture(p, 2), key: 'Enter',
+   label: 'Screen 2 of 4 — 640x350, 16 colours, 8x14 glyphs'},
+  {check: (p) => checkPicture(p, 3), key: 'Space',
+   label: 'Screen 3 of 4 — 640x480, 256 colours, 8x16 glyphs'},
+  {check: (p) => checkPicture(p, 4), key: 'Escape',
+   label: 'Screen 4 of 4 — 640x480, 256 colours, 8x16 glyphs'},
 ];
 
+// The page says which screen it shows, and what to do.
+async function checkLabel(page, i) {
+  const {label, status} = await page.evaluate(() => ({
+    label: document.getElementById('label').textContent,
+    status: document.getElementById('status').textContent}));
+  expect(label === screens[i].label, `the label says "${label}", not "${screens[i].label}"`);
+  expect(/^Press any key/.test(status), `the status line says "${status}"`);
+}
+
 // Runs the screens from the first on; `during(page, index)` may do more at each before its key,
-// and `keys` may name other keys to end them.
-async function runScreens(page, during, keys = screens.map((screen) => screen.key)) {
-  let taken = 0;
+// and `keys` may name other keys to end them. `taken` is what the page had taken before.
+async function runScreens(page, during, keys = screens.map((screen) => screen.key), taken = 0) {
   for (let i = 0; i < screens.length; i++) {
     await waitForRest(page, taken, `screen ${i + 1}`);
     expect(!(await state(page)).ended, `the run ended before screen ${i + 1}`);
     await screens[i].check(page);
+    await checkLabel(page, i);
     if (during) await during(page, i);
     taken = await pressKey(page, keys[i]);
   }
@@ -174,6 +198,7 @@ async function runScreens(page, during, keys = screens.map((screen) => screen.ke
 async function checkEnd(page) {
   const s = await state(page);
   expect(s.ended && s.exitCode === 0, `ended ${s.ended}, exit code ${s.exitCode}`);
+  expect(s.screen === 4, `the run ended on screen ${s.screen} by the page's count`);
   const status = await page.$eval('#status', (element) => element.textContent);
   expect(/demonstration has ended/.test(status), `the page says "${status}"`);
   await checkPicture(page, 4);  // the credit screen stays
@@ -182,9 +207,9 @@ async function checkEnd(page) {
 
 // A check of one run on a fresh page: `body(page)` drives it, and the run must then have ended as
 // it should, with nothing reported on the page's console.
-async function checkRun(name, body) {
+async function checkRun(name, body, viewport) {
   await check(name, async () => {
-    const page = await openPage();
+    const page = await openPage(viewport);
     await body(page);
     await checkEnd(page);
     expectNoProblems(page);
@@ -213,8 +238,9 @@ await checkRun('four screens, each as the desktop shows it, and the end', async 
     // Each chart rings its code 7 once: a flash before the page may sound (no key pressed yet),
     // a tone after.
     const s = await state(p);
-    expect(s.beeps + s.flashes === [1, 2, 3, 3][i], `${s.beeps} tones and ${s.flashes} flashes`);
-    if (i === 0) expect(s.flashes === 1, 'the first beep sounded before any key was pressed');
+    expect(s.bells === [1, 2, 3, 3][i], `${s.bells} beeps rung by screen ${i + 1}`);
+    if (i === 0) expect(s.flashes === 1 && s.tones === 0, 'the first beep sounded before any key was pressed');
+    if (i === 3) expect(s.flashes === 1 && s.tones >= 1, `${s.tones} tones and ${s.flashes} flashes after the first key`);
     if (i === 0) restShares.console = await busyShare(p, REST_SECONDS);
     if (i === 1) restShares['640x350 screen'] = await busyShare(p, REST_SECONDS);
   });
@@ -317,6 +343,248 @@ await checkRun('a reload in the middle starts the run again from its first scree
   }
   await page.reload();  // while the 640x480 screen is being drawn
   await runScreens(page);
+});
+
+// Keys that come together end one wait: the wait tests and clears a flag every key sets, as in
+// the terminal and the window. Together means in one event turn of the page (an on-screen
+// keyboard's or a script's burst), or while the program pauses for a chart's beep.
+const burst = (page, text) => page.evaluate((letters) => {
+  for (const letter of letters)
+    for (const type of ['keydown', 'keyup'])
+      document.dispatchEvent(new KeyboardEvent(type, {key: letter, code: `Key${letter.toUpperCase()}`,
+                                                      bubbles: true, cancelable: true}));
+}, text);
+
+await checkRun('keys that come together end one wait', async (page) => {
+  await waitForRest(page, 0, 'screen 1');
+  await burst(page, 'abc');  // at the text screen
+  await waitForRest(page, 3, 'screen 2 after a burst');
+  let s = await state(page);
+  expect(s.screen === 2 && s.keysTaken === 3, `three keys at once went on to screen ${s.screen}`);
+  await burst(page, 'def');  // at a graphics screen
+  await waitForRest(page, 6, 'screen 3 after a burst');
+  s = await state(page);
+  expect(s.screen === 3, `three keys at once on screen 2 went on to screen ${s.screen}`);
+  const bells = s.bells;
+  await page.keyboard.press('g');
+  // The credit screen has no bell: the program pauses only for the chart's, so what comes now
+  // comes while screen 4 is drawn or waits.
+  await waitFor(page, 'screen 4 drawn', (n) => GlifozaPage.state.screen === 4, bells);
+  await burst(page, 'hij');
+  await waitFor(page, 'the end', () => GlifozaPage.state.ended);
+  s = await state(page);
+  expect(s.keysTaken === 10, `${s.keysTaken} keys taken`);
+});
+
+// A person on a phone: the picture fits, a tap is a key, the Next button is one, a mouse click on
+// the screen is none, and Run again starts the demonstration afresh on the same page.
+const afterTheEvents = (page) =>
+  page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+
+async function clickedOnce(page, act) {
+  await page.evaluate(() => {
+    window.clicks = 0;
+    document.addEventListener('click', () => window.clicks++, {once: true, capture: true});
+  });
+  const taken = (await state(page)).keysTaken;
+  await act();
+  await waitFor(page, 'the click', () => window.clicks > 0);
+  await afterTheEvents(page);
+  return taken;
+}
+
+await checkRun('a tap and the Next button each end one wait; a mouse click on the screen none; Run again restarts', async (page) => {
+  await page.evaluate(() => { window.samePage = true; });
+  const ends = [
+    {how: 'a tap on the screen', act: () => page.tap('#screen')},
+    {how: 'the Next button', act: () => page.click('#next')},
+    {how: 'a tap on the screen', act: () => page.tap('#screen')},
+    {how: 'the Next button', act: () => page.tap('#next')},
+  ];
+  await waitForRest(page, 0, 'screen 1');
+  for (let i = 0; i < ends.length; i++) {
+    let s = await state(page);
+    expect(s.screen === i + 1, `screen ${s.screen} on show, not ${i + 1}`);
+    if (i === 3) {  // a click of the mouse on the screen is no key, also on a touch screen
+      const before = await clickedOnce(page, () => page.click('#screen'));
+      s = await state(page);
+      expect(s.keysTaken === before && !s.ended, 'a mouse click on the screen ended the wait');
+    }
+    const before = await clickedOnce(page, ends[i].act);
+    await waitForRest(page, before + 1, `the wait after ${ends[i].how}`);
+    s = await state(page);
+    expect(s.keysTaken === before + 1, `${ends[i].how} gave ${s.keysTaken - before} key presses`);
+    expect(s.ended === (i === 3), `${ends[i].how} on screen ${i + 1} ended ${s.ended ? 'the run' : 'no wait'}`);
+  }
+  await checkEnd(page);
+  const again = await page.$eval('#again', (b) => !b.hidden && document.activeElement === b);
+  expect(again, 'the Run again button is not on show with the focus');
+  await page.tap('#again');
+  await waitFor(page, 'the second run', () => GlifozaPage.state.runs === 2 && !GlifozaPage.state.ended);
+  await runScreens(page);
+  const s = await state(page);
+  expect(s.runs === 2 && await page.evaluate(() => window.samePage === true),
+         'Run again reloaded the page');
+}, {width: 390, height: 844, hasTouch: true, isMobile: true});
+
+// The picture at the largest whole scale that fits the window under the header and above the
+// bar, or below its own size scaled down to fit where the window is narrower than it; the bar
+// with its buttons always in sight.
+const viewports = [
+  {width: 1920, height: 1080, scales: [2, 2, 2]},
+  {width: 1024, height: 768, scales: [1, 1, 1]},
+  {width: 390, height: 844, scales: ['fitted', 'fitted', 'fitted']},
+];
+const scaleFigures = [];
+
+async function checkScale(page, viewport, i) {
+  await page.setViewport({width: viewport.width, height: viewport.height});
+  await waitFor(page, 'the picture fitted',
+                (w) => window.innerWidth === w && GlifozaPage.state.scale !== null, viewport.width);
+  await afterTheEvents(page);
+  const m = await page.evaluate(() => {
+    const picture = GlifozaPage.state.view === 'console' ? document.getElementById('text-screen') :
+                                                           document.getElementById('canvas');
+    const box = (id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
+    };
+    const note = document.getElementById('note');
+    return {
+      width: picture.width, height: picture.height, shown: box(picture.id),
+      screen: box('screen'), bar: box('bar'), next: box('next'), full: box('full-screen'),
+      innerWidth: window.innerWidth, innerHeight: window.innerHeight,
+      scrollWidth: document.documentElement.scrollWidth,
+      rendering: getComputedStyle(picture).imageRendering,
+      note: note.hidden ? '' : note.textContent, scale: GlifozaPage.state.scale};
+  });
+  const scale = m.shown.width / m.width;
+  const where = `${m.width}x${m.height} at ${viewport.width}x${viewport.height}`;
+  scaleFigures.push(`${where}: ${Number.isInteger(scale) ? `${scale}x` : `${(scale * 100).toFixed(1)}%`}` +
+                    ` (${Math.round(m.shown.width)}x${Math.round(m.shown.height)})`);
+  expect(Math.abs(m.shown.height / m.height - scale) < 0.01, `${where}: shown ${m.shown.width}x${m.shown.height}, out of proportion`);
+  // Nothing is cut off, nothing needs scrolling sideways, and the buttons are in the window.
+  for (const [name, r] of [['the picture', m.screen], ['the bar', m.bar], ['Next', m.next], ['Full screen', m.full]])
+    expect(r.left >= 0 && r.right <= m.innerWidth && r.top >= 0 && r.bottom <= m.innerHeight,
+           `${where}: ${name} reaches out of the ${m.innerWidth}x${m.innerHeight} window (${JSON.stringify(r)})`);
+  expect(m.scrollWidth <= m.innerWidth, `${where}: the page is ${m.scrollWidth} px wide`);
+  if (scale >= 1) {
+    expect(Number.isInteger(scale) && m.rendering === 'pixelated' && !m.note,
+           `${where}: scale ${scale}, rendered ${m.rendering}, note "${m.note}"`);
+    // One more whole factor would push the bar out of the window or the picture past its sides.
+    const grows = m.bar.bottom + m.height <= m.innerHeight && m.screen.width + m.width <= m.innerWidth;
+    expect(!grows, `${where}: ${scale}x, though ${scale + 1}x fits`);
+  } else {
+    expect(m.rendering === 'auto' && /Scaled down to \d+%/.test(m.note),
+           `${where}: scaled to ${scale} with ${m.rendering}, note "${m.note}"`);
+    expect(m.screen.width >= m.innerWidth - 16 || m.bar.bottom >= m.innerHeight - 2,
+           `${where}: scaled down to ${scale}, yet room is left around it`);
+  }
+  const wanted = viewport.scales[i];
+  expect(wanted === 'fitted' ? scale < 1 : scale === wanted, `${where}: ${scale}, not ${wanted}`);
+}
+
+await checkRun('the picture takes the largest whole scale that fits, or is fitted below its size', async (page) => {
+  await runScreens(page, async (p, i) => {
+    if (i === 3) return;  // the credit screen is the same canvas as screen 3
+    for (const viewport of viewports) await checkScale(p, viewport, i);
+    await p.setViewport({width: 1400, height: 1200});
+  });
+  for (const figure of scaleFigures) console.log(`  ${figure}`);
+});
+
+// How long a key takes to show the next screen's first pixels: from the key's event to the frame
+// that shows the first lit pixels drawn after it. A figure, not a condition: printed, and added
+// to the benchmarks' summary.
+await check('a key shows the next screen\'s first pixels at once (figure)', async () => {
+  const RUNS = 5;
+  const samples = [[], [], []];
+  for (let run = 0; run < RUNS; run++) {
+    const page = await openPage();
+    await waitForRest(page, 0, 'screen 1');
+    await page.evaluate(() => {
+      window.pixelTimes = [];
+      let key = null;
+      window.addEventListener('keydown', (event) => { key = event.timeStamp; }, true);
+      const put = GlifozaPage.canvasPut;
+      GlifozaPage.canvasPut = function (bytes) {
+        let lit = false;
+        for (let i = 0; i < bytes.length && !lit; i += 4) lit = bytes[i] !== 0;
+        if (lit && key !== null) {
+          const since = key, drawn = performance.now() - since;
+          key = null;
+          requestAnimationFrame(() => window.pixelTimes.push({drawn, shown: performance.now() - since}));
+        }
+        return put.apply(this, arguments);
+      };
+    });
+    for (let i = 0; i < 3; i++) {
+      await pressKey(page, 'x');
+      await waitForRest(page, i + 1, `screen ${i + 2}`);
+      await waitFor(page, 'the frame', (n) => window.pixelTimes.length > n, i);
+    }
+    const times = await page.evaluate(() => window.pixelTimes);
+    times.forEach((t, i) => samples[i].push(t));
+    expectNoProblems(page);
+    await page.close();
+  }
+  const names = ['the text screen to the 640x350 screen', 'the 640x350 to the 640x480 screen',
+                 'the 640x480 screen to the credit screen'];
+  const spread = (times) => {
+    times.sort((a, b) => a - b);
+    return `median ${times[Math.floor(times.length / 2)].toFixed(1)} ms ` +
+        `(${times[0].toFixed(1)}-${times[times.length - 1].toFixed(1)})`;
+  };
+  samples.forEach((times, i) => {
+    const line = `a key from ${names[i]} to its first pixels on show: ` +
+        `${spread(times.map((t) => t.shown))} over ${times.length} runs (goal 20 ms); ` +
+        `drawn and handed to the canvas after ${spread(times.map((t) => t.drawn))}`;
+    console.log(`  ${line}`);
+    if (process.env.BENCH_SUMMARY) fs.appendFileSync(process.env.BENCH_SUMMARY, `web page, ${line}\n`);
+  });
+});
+
+// A page that cannot load its program says what went wrong and what to do, instead of loading
+// for ever.
+const loadFailures = [
+  {what: 'glifoza.js missing', file: 'glifoza.js', answer: (r) => r.respond({status: 404, body: ''}),
+   says: /glifoza\.js could not be loaded.*every file of its folder/},
+  {what: 'glifoza.wasm missing', file: 'glifoza.wasm', answer: (r) => r.respond({status: 404, body: ''}),
+   says: /glifoza\.wasm could not be loaded: the server answered 404.*every file of its folder/},
+  {what: 'the WebAssembly\'s fetch cut off', file: 'glifoza.wasm', answer: (r) => r.abort('connectionreset'),
+   says: /glifoza\.wasm could not be loaded: the connection failed or was cut off/},
+  {what: 'a broken WebAssembly', file: 'glifoza.wasm',
+   answer: (r) => r.respond({status: 200, contentType: 'application/wasm', body: 'no program'}),
+   says: /glifoza\.wasm is no program this browser can run.*make web/},
+  {what: 'index.html opened from the disk', fromDisk: true,
+   says: /opened from the disk.*Serve its folder.*make web-serve/},
+];
+
+await check('a page that cannot load its program says why and what to do', async () => {
+  for (const failure of loadFailures) {
+    const page = await browser.newPage();
+    if (failure.file) {
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        if (new URL(request.url()).pathname.endsWith(`/${failure.file}`)) failure.answer(request);
+        else request.continue();
+      });
+    }
+    await page.goto(failure.fromDisk ? `file://${path.resolve(siteDir)}/index.html` : url);
+    try {
+      await page.waitForFunction(() => typeof GlifozaPage === 'object' && GlifozaPage.state.failure !== null,
+                                 {timeout: WAIT_MS, polling: 50});
+    } catch (error) {
+      const status = await page.$eval('#status', (e) => e.textContent).catch(() => '?');
+      throw new Error(`${failure.what}: the page still says "${status}"`);
+    }
+    const {status, next} = await page.evaluate(() => ({
+      status: document.getElementById('status').textContent,
+      next: !document.getElementById('next').hidden}));
+    expect(failure.says.test(status), `${failure.what}: the page says "${status}"`);
+    expect(!next, `${failure.what}: the Next button is on show`);
+    await page.close();
+  }
 });
 
 await close();

@@ -18,6 +18,7 @@ tool=$native/tests/expected_picture
 expected=$(mktemp -d)
 trap 'rm -rf "$expected"' EXIT
 cp "$root/tests/e2e/expected/first-screen.txt" "$expected/"
+"$tool" 1 < "$expected/first-screen.txt" > "$expected/screen-1.ppm" || exit 1
 for n in 2 3 4; do "$tool" "$n" > "$expected/screen-$n.ppm" || exit 1; done
 
 # The driver for the installed browser, at the versions of the lockfile.

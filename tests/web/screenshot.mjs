@@ -5,7 +5,7 @@ import {startBrowser} from './browser.mjs';
 const [siteDir, out] = process.argv.slice(2);
 const {url, browser, close} = await startBrowser(siteDir);
 const page = await browser.newPage();
-await page.setViewport({width: 900, height: 560});
+await page.setViewport({width: 900, height: 470});
 await page.goto(url);
 const resting = (taken) => page.waitForFunction(
     (n) => GlifozaPage.state.keysTaken >= n && GlifozaPage.state.restsSinceKey > 0,

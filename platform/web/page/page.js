@@ -1,41 +1,95 @@
-// The page around the demonstration: the console's text grid, the graphics canvas, the queue of
-// key events the program takes them from, the beep and the status line. The program (glifoza.js)
-// calls in through GlifozaPage; it never waits on the page, nor the page on it.
+// The page around the demonstration: the console's text screen, the graphics canvas, the queue of
+// key events the program takes them from, the beep, the label and the bar. It loads the program
+// (glifoza.js, glifoza.wasm) itself and starts a fresh instance of it for every run; the program
+// calls in through GlifozaPage. Neither ever waits on the other.
 'use strict';
 
 var GlifozaPage = (function () {
   var MAX_QUEUED_KEYS = 512;
+  var SCREENS = 4;  // the demonstration's screens, ended by a key each
   var element = {
+    header: document.querySelector('body > header'),
     monitor: document.getElementById('monitor'),  // the screen and its bar: what goes full screen
     screen: document.getElementById('screen'),
     bar: document.getElementById('bar'),
+    textScreen: document.getElementById('text-screen'),
+    cursor: document.getElementById('cursor'),
     console: document.getElementById('console'),
     canvas: document.getElementById('canvas'),
-    caption: document.getElementById('caption'),
+    label: document.getElementById('label'),
     status: document.getElementById('status'),
+    note: document.getElementById('note'),
+    next: document.getElementById('next'),
     fullScreen: document.getElementById('full-screen'),
+    again: document.getElementById('again'),
   };
 
   // What the tests read: which screen shows, whether the program waits with it drawn, how many
-  // key presses it has taken, how it ended.
+  // key presses it has taken, how it ended, how the picture is scaled.
   var state = {
+    runs: 0,               // runs started on this page
     started: false,
+    screen: 0,             // the demonstration's screen on show, 1 to 4
     view: 'console',       // 'console' or 'canvas'
     canvasOpen: false,
     windowsOpened: 0,
     keysTaken: 0,          // key presses the program has taken from the queue
     restsSinceKey: 0,      // waits begun since the last key press was taken
-    beeps: 0,
+    bells: 0,              // beeps the program rang: each a tone, a flash, or (while the
+    tones: 0,              // sound starts) a tone for what is left of it
     flashes: 0,
     ended: false,
     exitCode: null,
     failure: null,
+    scale: null,           // the picture's scale on the page
   };
 
-  // ---- The text console -----------------------------------------------------------------
-  var columns = 80, rows = 25;
-  var grid = [];  // rows x columns one-character strings
+  // ---- The label: where the visitor is, and what to do ----------------------------------
+  var described = '';     // the mode on show
+  var waitBegun = false;  // the program has flushed its console, as it does before every wait
+  var touch = navigator.maxTouchPoints > 0 ||
+      (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+
+  // A screen starts with the first thing drawn after a wait began. Every wait begins with a flush
+  // of the console (which first shows what the window drew); a flush for the console's bell is
+  // followed by the beep before anything else is drawn.
+  function output() {
+    if (state.screen > 0 && !waitBegun) return;
+    waitBegun = false;
+    if (state.screen < SCREENS) state.screen++;
+    showLabel();
+  }
+
+  function showLabel() {
+    element.label.textContent = state.screen ?
+        'Screen ' + state.screen + ' of ' + SCREENS + ' — ' + described : '';
+  }
+
+  function say(text) {
+    element.status.textContent = text;
+  }
+
+  var whatToDo = touch ? 'Press any key or tap the screen to go on.' :
+                         'Press any key (or Next) to go on.';
+
+  // ---- The text console ------------------------------------------------------------------
+  // The grid as text (for reading, and what the tests compare) and as cells drawn from the glyphs
+  // the program handed over, in the 16 colours of the console's attributes.
+  var PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
+  var BLANK = 32, DEFAULT_ATTRIBUTE = 7;
+  var columns = 80, rows = 25, cellHeight = 16;
+  var grid = [];          // rows x columns one-character strings
+  var cells = null;       // the code and attribute of each cell, code | attribute << 8
+  var glyphs = null;      // 256 * cellHeight row bytes, bit 0 the leftmost pixel
+  var text = null;        // {context, image, pixels}: the text screen's picture
+  var dirtyFirst = 0, dirtyEnd = 0;  // pixel lines not yet on the text screen
   var cursor = {x: 0, y: 0};
+
+  function picturePixel(rgb) {  // RGBA bytes in memory, little-endian
+    return (0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF)) >>> 0;
+  }
+  var colours = PALETTE.map(picturePixel);
 
   function blankRow() {
     var row = new Array(columns);
@@ -43,45 +97,79 @@ var GlifozaPage = (function () {
     return row;
   }
 
-  function consoleOpen(c, r) {
+  function consoleOpen(c, r, glyphRows, height) {
     columns = c;
     rows = r;
+    cellHeight = height;
+    glyphs = Uint8Array.from(glyphRows);
     grid = [];
     for (var y = 0; y < rows; y++) grid.push(blankRow());
+    cells = new Uint16Array(columns * rows).fill(BLANK | DEFAULT_ATTRIBUTE << 8);
+    var canvas = element.textScreen;
+    canvas.width = columns * 8;
+    canvas.height = rows * cellHeight;
+    var context = canvas.getContext('2d', {alpha: false});
+    var image = context.createImageData(canvas.width, canvas.height);
+    text = {context: context, image: image, pixels: new Uint32Array(image.data.buffer)};
+    for (var i = 0; i < columns * rows; i++) drawCell(i % columns, Math.floor(i / columns));
     cursor = {x: 0, y: 0};
+    described = 'text console, ' + columns + 'x' + rows + ', 8x' + cellHeight + ' glyphs';
+    show('console');
     render();
   }
 
-  function consoleWrite(x, y, text) {
-    if (!grid[y]) return;
-    var cells = Array.from(text);  // one code point a cell
-    for (var i = 0; i < cells.length && x + i < columns; i++) grid[y][x + i] = cells[i];
-    cursor = {x: Math.min(x + cells.length, columns - 1), y: y};
+  function drawCell(x, y) {
+    var cell = cells[y * columns + x], code = cell & 0xFF, attribute = cell >> 8;
+    var on = colours[attribute & 15], off = colours[attribute >> 4 & 15];
+    var width = columns * 8, pixels = text.pixels;
+    for (var r = 0; r < cellHeight; r++) {
+      var bits = glyphs[code * cellHeight + r], at = (y * cellHeight + r) * width + x * 8;
+      for (var k = 0; k < 8; k++) pixels[at + k] = bits >> k & 1 ? on : off;
+    }
+    var first = y * cellHeight, end = first + cellHeight;
+    if (dirtyFirst >= dirtyEnd) {
+      dirtyFirst = first;
+      dirtyEnd = end;
+    } else {
+      dirtyFirst = Math.min(dirtyFirst, first);
+      dirtyEnd = Math.max(dirtyEnd, end);
+    }
+  }
+
+  function setCell(x, y, character, code, attribute) {
+    if (x < 0 || y < 0 || x >= columns || y >= rows) return;
+    grid[y][x] = character;
+    cells[y * columns + x] = code | attribute << 8;
+    drawCell(x, y);
+  }
+
+  function consoleWrite(x, y, utf8, codes, attribute) {
+    output();
+    var characters = Array.from(utf8);  // one code point a cell
+    for (var i = 0; i < codes.length && x + i < columns; i++)
+      setCell(x + i, y, characters[i] || ' ', codes[i], attribute);
+    cursor = {x: Math.min(x + codes.length, columns - 1), y: y};
     showConsoleAgain();
   }
 
   // The rectangle moves to (destX, destY); the cells it leaves become blanks.
-  function consoleMove(left, top, right, bottom, destX, destY) {
-    var width = right - left + 1, height = bottom - top + 1;
-    var copy = [];
-    for (var y = 0; y < height; y++) {
-      copy.push(grid[top + y] ? grid[top + y].slice(left, right + 1) : []);
-      for (var x = left; x <= right && grid[top + y]; x++) grid[top + y][x] = ' ';
-    }
-    for (var y2 = 0; y2 < height; y2++) {
-      var row = grid[destY + y2];
-      if (!row) continue;
-      for (var x2 = 0; x2 < width; x2++) {
-        var to = destX + x2;
-        if (to >= 0 && to < columns && copy[y2][x2] !== undefined) row[to] = copy[y2][x2];
+  function consoleMove(left, top, right, bottom, destX, destY, fill) {
+    output();
+    var moved = [];
+    for (var y = top; y <= bottom; y++)
+      for (var x = left; x <= right; x++) {
+        if (x < 0 || y < 0 || x >= columns || y >= rows) continue;
+        moved.push({x: x - left + destX, y: y - top + destY, character: grid[y][x],
+                    cell: cells[y * columns + x]});
+        setCell(x, y, ' ', BLANK, fill);
       }
-    }
+    moved.forEach(function (m) { setCell(m.x, m.y, m.character, m.cell & 0xFF, m.cell >> 8); });
     showConsoleAgain();
   }
 
-  function consoleFill(x, y, n) {
-    if (!grid[y]) return;
-    for (var i = 0; i < n && x + i < columns; i++) grid[y][x + i] = ' ';
+  function consoleFill(x, y, n, attribute) {
+    output();
+    for (var i = 0; i < n && x + i < columns; i++) setCell(x + i, y, ' ', BLANK, attribute);
     showConsoleAgain();
   }
 
@@ -91,27 +179,29 @@ var GlifozaPage = (function () {
 
   function consoleFlush() {
     render();
+    waitBegun = true;
   }
 
-  // The grid as text, the cursor's cell marked.
+  // The changed lines onto the text screen, the cursor in its place, and the grid as text.
   function render() {
-    var pre = element.console;
-    while (pre.firstChild) pre.removeChild(pre.firstChild);
-    var before = [], after = [];
-    for (var y = 0; y < rows; y++) {
-      var line = grid[y].join('');
-      if (y < cursor.y) before.push(line);
-      else if (y > cursor.y) after.push(line);
+    if (text && dirtyFirst < dirtyEnd) {
+      text.context.putImageData(text.image, 0, 0, 0, dirtyFirst, columns * 8, dirtyEnd - dirtyFirst);
+      dirtyFirst = dirtyEnd = 0;
     }
-    var row = grid[cursor.y] || blankRow();
-    pre.appendChild(document.createTextNode(
-        before.join('\n') + (before.length ? '\n' : '') + row.slice(0, cursor.x).join('')));
-    var mark = document.createElement('span');
-    mark.className = 'cursor';
-    mark.textContent = row[cursor.x] || ' ';
-    pre.appendChild(mark);
-    pre.appendChild(document.createTextNode(
-        row.slice(cursor.x + 1).join('') + (after.length ? '\n' : '') + after.join('\n')));
+    placeCursor();
+    element.console.textContent = grid.map(function (row) { return row.join(''); }).join('\n');
+  }
+
+  // The cursor is an underline over the text screen, not part of its picture: two pixel lines at
+  // the bottom of its cell.
+  function placeCursor() {
+    var mark = element.cursor, scale = state.scale || 1;
+    mark.hidden = state.view !== 'console' || state.ended;
+    var line = cellHeight >= 14 ? 2 : 1;
+    mark.style.left = cursor.x * 8 * scale + 'px';
+    mark.style.top = (cursor.y * cellHeight + cellHeight - line) * scale + 'px';
+    mark.style.width = 8 * scale + 'px';
+    mark.style.height = line * scale + 'px';
   }
 
   // A closed window's canvas stays on show until the console is written to again.
@@ -127,6 +217,7 @@ var GlifozaPage = (function () {
   var context = null;
 
   function canvasOpen(width, height, caption, fullScreen) {
+    output();
     var canvas = element.canvas;
     canvas.width = width;  // a new size clears the canvas to transparent black
     canvas.height = height;
@@ -136,10 +227,17 @@ var GlifozaPage = (function () {
     context.fillRect(0, 0, width, height);
     state.canvasOpen = true;
     state.windowsOpened++;
-    element.caption.textContent = caption + ' ' + width + 'x' + height;
+    described = width + 'x' + height;
     show('canvas');
     if (fullScreen) enterFullScreen();
     return true;
+  }
+
+  function canvasDescribe(colourCount, glyphHeight) {
+    var canvas = element.canvas;
+    described = canvas.width + 'x' + canvas.height + ', ' + colourCount + ' colours, 8x' +
+        glyphHeight + ' glyphs';
+    showLabel();
   }
 
   function canvasClose() {
@@ -148,31 +246,71 @@ var GlifozaPage = (function () {
 
   function canvasPut(bytes, width, first, lines) {
     if (!context) return;
+    output();
     var picture = new ImageData(new Uint8ClampedArray(bytes.buffer), width, lines);
     context.putImageData(picture, 0, first);
   }
 
   function show(view) {
     state.view = view;
-    element.console.hidden = view !== 'console';
+    element.textScreen.hidden = view !== 'console';
     element.canvas.hidden = view !== 'canvas';
     fit();
   }
 
-  // The canvas at the largest whole scale that fits the space it has.
-  function fit() {
-    var canvas = element.canvas;
-    if (!canvas.width || !canvas.height) return;
+  // ---- Scale -----------------------------------------------------------------------------
+  function outerHeight(node) {
+    if (!node || node.hidden) return 0;
+    var style = getComputedStyle(node);
+    return node.getBoundingClientRect().height + parseFloat(style.marginTop) +
+        parseFloat(style.marginBottom);
+  }
+
+  function frame(node) {  // border and padding around the picture
+    var style = getComputedStyle(node);
+    return {
+      width: parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth) +
+          parseFloat(style.paddingLeft) + parseFloat(style.paddingRight),
+      height: parseFloat(style.borderTopWidth) + parseFloat(style.borderBottomWidth) +
+          parseFloat(style.paddingTop) + parseFloat(style.paddingBottom),
+    };
+  }
+
+  // The space the picture has: the window, less the page's header (unless the monitor is full
+  // screen), the bar under the picture, and the frames around both.
+  function room() {
     var full = document.fullscreenElement === element.monitor;
-    var barHeight = element.bar.getBoundingClientRect().height + 16;
-    var roomWidth = full ? window.innerWidth : Math.max(canvas.width, window.innerWidth - 32);
-    var roomHeight = full ? window.innerHeight - barHeight :
-        Math.max(canvas.height,
-                 window.innerHeight - element.screen.getBoundingClientRect().top - barHeight);
-    var scale = Math.max(1, Math.floor(Math.min(roomWidth / canvas.width,
-                                                roomHeight / canvas.height)));
-    canvas.style.width = canvas.width * scale + 'px';
-    canvas.style.height = canvas.height * scale + 'px';
+    var monitor = frame(element.monitor), screen = frame(element.screen);
+    return {
+      width: document.documentElement.clientWidth - monitor.width - screen.width,
+      height: window.innerHeight - (full ? 0 : outerHeight(element.header)) -
+          outerHeight(element.bar) - monitor.height - screen.height,
+    };
+  }
+
+  // The picture at the largest whole scale that fits its room; where not even its own size fits
+  // (a phone, a small window), scaled down smoothly to fit, which the bar says.
+  function fit() {
+    var picture = state.view === 'console' ? element.textScreen : element.canvas;
+    if (!picture.width || !picture.height) return;
+    var scale = 1;
+    for (var pass = 0; pass < 2; pass++) {  // the note can change the bar's height
+      var space = room();
+      scale = Math.min(space.width / picture.width, space.height / picture.height);
+      scale = scale >= 1 ? Math.floor(scale) : Math.max(scale, 0.1);
+      var note = scale < 1 ? 'Scaled down to ' + Math.round(scale * 100) +
+          '% to fit, and smoothed: a larger window shows every pixel.' : '';
+      if (note === element.note.textContent) break;
+      element.note.textContent = note;
+      element.note.hidden = !note;
+    }
+    state.scale = scale;
+    element.screen.classList.toggle('smooth', scale < 1);
+    [element.textScreen, element.canvas].forEach(function (node) {
+      node.style.width = node.width * scale + 'px';
+      node.style.height = node.height * scale + 'px';
+    });
+    placeCursor();
   }
 
   // ---- Full screen -----------------------------------------------------------------------
@@ -190,6 +328,8 @@ var GlifozaPage = (function () {
   }
 
   // ---- Keys ------------------------------------------------------------------------------
+  // Every key event goes into one queue, which the program's waits take whole: keys that come
+  // together end one wait, as a wait tests and clears a flag that every stored key sets.
   var keys = [];
   var held = {};  // the modifier keys down, by place
 
@@ -205,14 +345,24 @@ var GlifozaPage = (function () {
     return Array.from(key).length === 1 ? key.codePointAt(0) : 0;
   }
 
+  function taking() {
+    return state.started && !state.ended;
+  }
+
+  function queue(key) {
+    if (keys.length >= MAX_QUEUED_KEYS) return;  // a full queue drops what comes, as a key ring does
+    keys.push(key);
+    if (inputWaiter) inputWaiter();
+  }
+
   function onKey(event) {
     var down = event.type === 'keydown';
     if (/^(Control|Alt|Shift)(Left|Right)$/.test(event.code)) held[event.code] = down;
+    if (!taking()) return;  // before the run and after it the keys are the page's
     if (!browserKeeps(event)) event.preventDefault();
     if (down) allowSound();
-    if (state.ended || !state.started || event.isComposing) return;
-    if (keys.length >= MAX_QUEUED_KEYS) return;  // a full queue drops what comes, as a key ring does
-    keys.push({
+    if (event.isComposing) return;
+    queue({
       down: down,
       repeat: event.repeat,
       typed: typedOf(event),
@@ -225,7 +375,17 @@ var GlifozaPage = (function () {
       capsLock: event.getModifierState && event.getModifierState('CapsLock'),
       numLock: event.getModifierState && event.getModifierState('NumLock'),
     });
-    if (inputWaiter) inputWaiter();
+  }
+
+  // The Next button and a tap on the screen: Enter pressed and let go.
+  function pageKey() {
+    if (!taking()) return;
+    allowSound();
+    var press = {down: true, repeat: false, typed: 0, code: 'Enter', shift: false,
+                 leftControl: false, rightControl: false, leftAlt: false, rightAlt: false,
+                 capsLock: false, numLock: false};
+    queue(press);
+    queue(Object.assign({}, press, {down: false}));
   }
 
   // Resolves once a key event is queued, or after timeoutMs (never for a negative one).
@@ -257,31 +417,70 @@ var GlifozaPage = (function () {
 
   // ---- Sound -----------------------------------------------------------------------------
   var audio = null;
+  var soundWanted = false;  // the visitor has acted: the browser lets the page sound
+  var soundUnavailable = false;
+  var startingBeep = null;  // a beep rung while the sound starts: {frequency, ends}
 
-  // Sound can start only from the user's own action: the first key or click makes it possible.
+  // Sound can start only after the visitor's own action. Starting it can hold the page's thread
+  // for tens of milliseconds (the browser may start its audio service), so it starts after the
+  // next frame: the screen the key brings is shown first.
   function allowSound() {
+    if (audio) {
+      if (audio.state === 'suspended') audio.resume().then(soundStarted, function () {});
+      return;
+    }
+    if (soundWanted || soundUnavailable) return;
+    soundWanted = true;
+    requestAnimationFrame(function () { setTimeout(startSound, 0); });
+  }
+
+  function startSound() {
     var Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
     try {
-      if (!audio) audio = new Context();
-      if (audio.state === 'suspended') audio.resume().catch(function () {});
+      audio = Context ? new Context() : null;
     } catch (e) {
       audio = null;
     }
+    if (!audio) {  // no sound on this browser: the beeps flash
+      soundWanted = false;
+      soundUnavailable = true;
+      startingBeep = null;
+      return;
+    }
+    if (audio.state === 'running') soundStarted();
+    else audio.resume().then(soundStarted, function () {});
+  }
+
+  function soundStarted() {
+    var pending = startingBeep;
+    startingBeep = null;
+    if (!pending || audio.state !== 'running') return;
+    var left = pending.ends - performance.now();
+    if (left > 20) tone(pending.frequency, left);
+  }
+
+  function tone(frequency, durationMs) {
+    var oscillator = audio.createOscillator();
+    var gain = audio.createGain();
+    oscillator.type = 'square';
+    oscillator.frequency.value = frequency;
+    gain.gain.value = 0.1;
+    oscillator.connect(gain).connect(audio.destination);
+    var now = audio.currentTime;
+    oscillator.start(now);
+    oscillator.stop(now + durationMs / 1000);
+    state.tones++;
   }
 
   function beep(frequency, durationMs) {
+    state.bells++;
+    waitBegun = false;  // the flush was the bell's
     if (audio && audio.state === 'running') {
-      var oscillator = audio.createOscillator();
-      var gain = audio.createGain();
-      oscillator.type = 'square';
-      oscillator.frequency.value = frequency;
-      gain.gain.value = 0.1;
-      oscillator.connect(gain).connect(audio.destination);
-      var now = audio.currentTime;
-      oscillator.start(now);
-      oscillator.stop(now + durationMs / 1000);
-      state.beeps++;
+      tone(frequency, durationMs);
+      return;
+    }
+    if (soundWanted && !audio) {  // the sound is on its way: what is left of the beep sounds
+      startingBeep = {frequency: frequency, ends: performance.now() + durationMs};
       return;
     }
     // No sound allowed yet: the page flashes for the beep's length instead.
@@ -295,27 +494,163 @@ var GlifozaPage = (function () {
     state.restsSinceKey++;
   }
 
+  function started() {
+    state.started = true;
+    say(whatToDo);
+    element.next.hidden = false;
+    element.screen.focus();
+  }
+
   function ended(code) {
     state.ended = true;
     state.exitCode = code;
     keys = [];
     document.body.classList.add('ended');
-    element.status.textContent = 'The demonstration has ended.';
+    placeCursor();
+    say('The demonstration has ended.');
+    element.next.hidden = true;
+    element.again.hidden = false;
+    element.again.focus();
   }
 
   function failed(what) {
-    state.failure = String(what);
-    element.status.textContent = 'The demonstration stopped: ' + state.failure;
+    if (state.failure !== null) return;  // the first cause is the one to tell
+    state.failure = what && what.message ? what.message : String(what);
+    document.body.classList.add('failed');
+    say(state.failure);
+    element.next.hidden = true;
+    fit();
   }
 
+  // ---- Loading and starting the program --------------------------------------------------
+  var FROM_DISK = 'This page was opened from the disk (a file: address), where the browser ' +
+      'will not load its WebAssembly. Serve its folder instead (make web-serve, or ' +
+      '"python3 -m http.server" in build-web/site) and open http://localhost:8000/.';
+  var WHOLE_FOLDER = 'The page needs every file of its folder (build-web/site, made by make web) ' +
+      'on the same server.';
+  var fromDisk = location.protocol === 'file:';
+  var compiled = null;  // the program, compiled once for every run
+
+  function loadError(file, why) {
+    return new Error(fromDisk ? FROM_DISK : file + ' could not be loaded: ' + why + '. ' +
+                     WHOLE_FOLDER);
+  }
+
+  function compileProgram() {
+    if (!compiled) {
+      compiled = fetch('glifoza.wasm').catch(function () {
+        throw loadError('glifoza.wasm', 'the connection failed or was cut off (reload the page ' +
+                        'to try again)');
+      }).then(function (response) {
+        if (!response.ok)
+          throw loadError('glifoza.wasm', 'the server answered ' + response.status + ' ' +
+                          response.statusText);
+        return response.arrayBuffer();
+      }).then(function (bytes) {
+        return WebAssembly.compile(bytes).catch(function (error) {
+          throw new Error('glifoza.wasm is no program this browser can run (' + error.message +
+                          '): build the page again with make web.');
+        });
+      });
+      compiled.catch(function () { compiled = null; });  // a new run tries again
+    }
+    return compiled;
+  }
+
+  function loadScript() {
+    return new Promise(function (resolve, reject) {
+      if (typeof GlifozaProgram === 'function') {
+        resolve();
+        return;
+      }
+      var script = document.createElement('script');
+      script.src = 'glifoza.js';
+      script.onload = function () {
+        if (typeof GlifozaProgram === 'function') resolve();
+        else reject(new Error('glifoza.js holds no program: build the page again with make web.'));
+      };
+      script.onerror = function () {
+        reject(loadError('glifoza.js', 'the server did not send it'));
+      };
+      document.body.appendChild(script);
+    });
+  }
+
+  // Everything of the run before leaves the page; the text screen waits for the new program.
+  function reset() {
+    Object.assign(state, {started: false, screen: 0, view: 'console', canvasOpen: false,
+                          windowsOpened: 0, keysTaken: 0, restsSinceKey: 0, bells: 0, tones: 0,
+                          flashes: 0, ended: false, exitCode: null, failure: null, scale: null});
+    keys = [];
+    held = {};
+    inputWaiter = null;
+    startingBeep = null;
+    waitBegun = false;
+    described = '';
+    text = null;
+    context = null;
+    grid = [];
+    element.canvas.width = element.canvas.height = 0;
+    element.textScreen.width = element.textScreen.height = 0;
+    element.console.textContent = '';
+    document.body.classList.remove('ended', 'failed', 'flash');
+    element.again.hidden = true;
+    showLabel();
+    show('console');
+  }
+
+  function run() {
+    reset();
+    state.runs++;
+    say('Loading…');
+    var program = {
+      instantiateWasm: function (imports, receive) {
+        compileProgram().then(function (module) {
+          return WebAssembly.instantiate(module, imports).then(function (instance) {
+            receive(instance, module);
+          });
+        }).catch(failed);
+        return {};  // the exports come through receive
+      },
+      preRun: [started],
+      print: function (line) { console.log(line); },
+      printErr: function (line) { console.warn(line); },
+      onAbort: function (what) { failed('The demonstration stopped: ' + what); },
+    };
+    loadScript().then(function () {
+      return GlifozaProgram(program);
+    }).catch(failed);
+  }
+
+  element.next.addEventListener('click', function () {
+    pageKey();
+    element.screen.focus();
+  });
+  element.again.addEventListener('click', function () {
+    if (!state.ended) return;
+    allowSound();
+    run();
+  });
   element.fullScreen.addEventListener('click', function () {
     allowSound();
     toggleFullScreen();
     element.screen.focus();
   });
-  element.screen.addEventListener('pointerdown', function () {
+  // On a touch screen a tap is a key: a touch that ends where it began, not one the browser took
+  // over for scrolling or zooming (pointercancel).
+  var touches = {};
+  element.screen.addEventListener('pointerdown', function (event) {
     allowSound();
     element.screen.focus();
+    if (event.pointerType === 'touch' || event.pointerType === 'pen') touches[event.pointerId] = true;
+  });
+  element.screen.addEventListener('pointerup', function (event) {
+    if (!touches[event.pointerId]) return;
+    delete touches[event.pointerId];
+    pageKey();
+  });
+  element.screen.addEventListener('pointercancel', function (event) {
+    delete touches[event.pointerId];
   });
   document.addEventListener('keydown', onKey);
   document.addEventListener('keyup', onKey);
@@ -327,6 +662,7 @@ var GlifozaPage = (function () {
   });
 
   return {
+    run: run,
     state: state,
     consoleOpen: consoleOpen,
     consoleWrite: consoleWrite,
@@ -337,6 +673,7 @@ var GlifozaPage = (function () {
     consoleText: consoleText,
     cursor: function () { return {x: cursor.x, y: cursor.y}; },
     canvasOpen: canvasOpen,
+    canvasDescribe: canvasDescribe,
     canvasClose: canvasClose,
     canvasPut: canvasPut,
     toggleFullScreen: toggleFullScreen,
@@ -347,17 +684,7 @@ var GlifozaPage = (function () {
     resting: resting,
     ended: ended,
     failed: failed,
-    started: function () {
-      state.started = true;
-      element.status.textContent = 'Press a key to go on.';
-      element.screen.focus();
-    },
   };
 })();
 
-var Module = {
-  preRun: [function () { GlifozaPage.started(); }],
-  print: function (text) { console.log(text); },
-  printErr: function (text) { console.warn(text); },
-  onAbort: function (what) { GlifozaPage.failed(what); },
-};
+GlifozaPage.run();
