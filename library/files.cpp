@@ -1,5 +1,6 @@
 // The public calls that take text in UTF-8, read console fonts and write PNG pictures.
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -16,6 +17,25 @@
 
 static_assert(ReplacementCode == GLZ_REPLACEMENT_CODE);
 
+namespace {
+
+// Sizes a buffer of n bytes; false when the memory is not there (no exception may leave a call
+// of the C interface).
+bool Reserve(std::vector<std::uint8_t>& buffer, std::size_t n) {
+  try {
+    buffer.resize(n);
+    return true;
+  } catch (const std::exception&) {  // std::bad_alloc, or std::length_error past max_size()
+    return false;
+  }
+}
+
+int NoMemory(const char* call, std::size_t n) {
+  return Fail(GLZ_ERROR_MEMORY, "%s: no memory for %zu bytes", call, n);
+}
+
+}  // namespace
+
 int PrintUtf8(glz_screen* screen, const char* text, std::ptrdiff_t length) {
   if (text == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_print_utf8: no text");
   const std::string_view view =
@@ -25,7 +45,7 @@ int PrintUtf8(glz_screen* screen, const char* text, std::ptrdiff_t length) {
   std::vector<std::uint8_t> large;
   std::uint8_t* codes = small;
   if (view.size() > sizeof small) {
-    large.resize(view.size());
+    if (!Reserve(large, view.size())) return NoMemory("glz_print_utf8", view.size());
     codes = large.data();
   }
   const Utf8Conversion converted = Utf8ToCp866(view, codes);
@@ -44,7 +64,8 @@ int glz_utf8_to_cp866(const char* text, ptrdiff_t length, char* out, size_t size
     return Fail(GLZ_ERROR_ARGUMENT, "glz_utf8_to_cp866: no text, output or count");
   const std::string_view view =
       length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(length));
-  std::vector<std::uint8_t> codes(view.size());
+  std::vector<std::uint8_t> codes;
+  if (!Reserve(codes, view.size())) return NoMemory("glz_utf8_to_cp866", view.size());
   const Utf8Conversion c = Utf8ToCp866(view, codes.data());
   if (!c.ok)
     return Fail(GLZ_ERROR_ENCODING, "glz_utf8_to_cp866: %s at byte %zu", c.fault, c.offset);
@@ -116,8 +137,10 @@ int SavePicture(glz_screen*, GraphicsScreen* s, const char* path) {
   PictureRows rows{};
   {
     std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+    const std::size_t bytes = static_cast<size_t>(s->height) * s->pitch;
+    if (!Reserve(rows.pixels, bytes)) return NoMemory("glz_save_png", bytes);
     const std::uint8_t* page = PagePixels(s, s->visiblePage);
-    rows.pixels.assign(page, page + static_cast<size_t>(s->height) * s->pitch);
+    std::memcpy(rows.pixels.data(), page, bytes);
     std::memcpy(rows.palette, s->activePalette, sizeof rows.palette);
     rows.width = s->width;
     rows.height = s->height * s->lineRepeat;
