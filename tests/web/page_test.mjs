@@ -532,14 +532,13 @@ await check('a key shows the next screen\'s first pixels at once (figure)', asyn
                  'the 640x480 screen to the credit screen'];
   const spread = (times) => {
     times.sort((a, b) => a - b);
-    return `median ${times[Math.floor(times.length / 2)].toFixed(1)} ms ` +
-        `(${times[0].toFixed(1)}-${times[times.length - 1].toFixed(1)})`;
+    return `median ${times[Math.floor(times.length / 2)].toFixed(1)} ms, ` +
+        `${times[0].toFixed(1)}-${times[times.length - 1].toFixed(1)} over ${times.length} runs`;
   };
   samples.forEach((times, i) => {
     const line = `a key from ${names[i]} to its first pixels on show: ` +
-        `${spread(times.map((t) => t.shown))} over ${times.length} runs (goal 20 ms); ` +
-        `drawn and handed to the canvas after ${spread(times.map((t) => t.drawn))}`;
-    console.log(`  ${line}`);
+        `${spread(times.map((t) => t.shown))} (goal 20 ms)`;
+    console.log(`  ${line}; drawn and handed to the canvas after ${spread(times.map((t) => t.drawn))}`);
     if (process.env.BENCH_SUMMARY) fs.appendFileSync(process.env.BENCH_SUMMARY, `web page, ${line}\n`);
   });
 });

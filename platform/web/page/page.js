@@ -496,6 +496,7 @@ var GlifozaPage = (function () {
 
   function started() {
     state.started = true;
+    document.body.classList.remove('loading');
     say(whatToDo);
     element.next.hidden = false;
     element.screen.focus();
@@ -594,6 +595,7 @@ var GlifozaPage = (function () {
     element.textScreen.width = element.textScreen.height = 0;
     element.console.textContent = '';
     document.body.classList.remove('ended', 'failed', 'flash');
+    document.body.classList.add('loading');
     element.again.hidden = true;
     showLabel();
     show('console');
