@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -43,7 +44,9 @@ void ApplyInputModes(Terminal* t) {
   single.c_iflag &= ~IXON;             // no flow control: Ctrl+S is a key, not a frozen output
   single.c_cc[VMIN] = 0;               // reads never block: the wait sleeps in poll()
   single.c_cc[VTIME] = 0;
-  if (tcsetattr(fd, TCSANOW, &single) == 0) t->modesSet = true;
+  if (tcsetattr(fd, TCSANOW, &single) != 0) return;
+  if (tcgetattr(fd, &t->appliedModes) != 0) t->appliedModes = single;
+  t->modesSet = true;
 }
 
 bool TakeInputModes(Terminal* t, int fd) {
@@ -53,12 +56,22 @@ bool TakeInputModes(Terminal* t, int fd) {
   return true;
 }
 
+// Whether the terminal still has the program's modes. Modes that someone changed since (a pager
+// that shares the terminal and quit, restoring what it had found) are theirs now.
+bool StillOwnModes(const Terminal* t) {
+  struct termios now {};
+  if (tcgetattr(t->modesTerminal, &now) != 0) return true;
+  const struct termios& own = t->appliedModes;
+  return now.c_iflag == own.c_iflag && now.c_oflag == own.c_oflag && now.c_cflag == own.c_cflag &&
+         now.c_lflag == own.c_lflag && std::memcmp(now.c_cc, own.c_cc, sizeof now.c_cc) == 0;
+}
+
 // Only async-signal-safe calls: this runs in signal handlers and at exit. The flag is cleared
 // only after the modes are back, so a signal handled on another thread meanwhile gives them back
 // itself before the process ends.
 void GiveBackInputModes(Terminal* t) {
   if (!t->modesSet) return;
-  tcsetattr(t->modesTerminal, TCSANOW, &t->savedModes);
+  if (StillOwnModes(t)) tcsetattr(t->modesTerminal, TCSANOW, &t->savedModes);
   t->modesSet = false;
 }
 
@@ -259,6 +272,7 @@ void WriteAll(Terminal* t, const char* data, int length) {
       poll(&p, 1, 100);
       continue;
     }
+    if (n < 0 && errno == EPIPE) t->outputGone = t->outputIsPipe;
     if (n <= 0) return;  // the terminal is gone or the pipe closed: the rest is dropped
     data += n;
     length -= static_cast<int>(n);
@@ -370,7 +384,8 @@ int ReadKeyEvent(ConsoleDevice* device, ConsoleKeyEvent* event) {
   Terminal* t = Self(device);
   for (;;) {
     if (t->unreadLength == 0) ReadMoreInput(t, 0);
-    if (t->unreadLength == 0) return t->inputEnded ? -1 : 0;
+    // Once the reader of the output has gone, no key is asked for what nobody can see.
+    if (t->unreadLength == 0) return t->inputEnded || t->outputGone ? -1 : 0;
     if (!t->inputIsTerminal) {
       *event = RedirectedKeyEvent(t->unread[0]);
       ConsumeUnread(t, 1);
@@ -394,11 +409,14 @@ int ReadKeyEvent(ConsoleDevice* device, ConsoleKeyEvent* event) {
 // stop and a continue) or the time is up. Without a wake descriptor it looks every 50 ms.
 void WaitForInput(ConsoleDevice* device, int timeoutMs) {
   Terminal* t = Self(device);
-  if (t->unreadLength > 0 || t->inputEnded) return;
+  if (t->unreadLength > 0 || t->inputEnded || t->outputGone) return;
   constexpr int kLookMs = 50;
   if (t->wakeFd < 0 && (timeoutMs < 0 || timeoutMs > kLookMs)) timeoutMs = kLookMs;
-  struct pollfd p[2] = {{t->input, POLLIN, 0}, {t->wakeFd, POLLIN, 0}};
-  if (poll(p, 2, timeoutMs) <= 0) return;  // EINTR too: the caller looks and waits again
+  // A piped output reports its reader's end as an error, whatever it is asked for.
+  struct pollfd p[3] = {
+      {t->input, POLLIN, 0}, {t->wakeFd, POLLIN, 0}, {t->outputIsPipe ? t->output : -1, 0, 0}};
+  if (poll(p, 3, timeoutMs) <= 0) return;  // EINTR too: the caller looks and waits again
+  if (p[2].revents & (POLLERR | POLLHUP)) t->outputGone = true;
   if (p[1].revents & POLLIN) {
     eventfd_t wakes;
     eventfd_read(t->wakeFd, &wakes);
@@ -506,6 +524,10 @@ void Open(ConsoleDevice* device) {
   signal(SIGPIPE, SIG_IGN);  // a closed pipe is a failed write, not the end of the program
   t->inputIsTerminal = isatty(t->input);
   t->outputIsTerminal = isatty(t->output);
+  struct stat output {};
+  t->outputIsPipe = !t->outputIsTerminal && fstat(t->output, &output) == 0 &&
+                    (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode));
+  t->outputGone = false;
   activeTerminal = t;
   static std::once_flag exitHandled;
   std::call_once(exitHandled, [] { std::atexit(OnProcessExit); });

@@ -31,6 +31,7 @@ struct Terminal {
   // for the moment of the cursor query. Signal handlers read these.
   std::atomic<int> modesTerminal{-1};
   struct termios savedModes {};
+  struct termios appliedModes {};  // the program's own, as the terminal took them
   std::atomic<bool> modesSet{false};
   std::atomic<bool> modesReleased{false};  // given back for good: a late SIGCONT takes nothing
 
@@ -52,6 +53,10 @@ struct Terminal {
   std::uint8_t unread[4096];
   int unreadLength = 0;
   bool inputEnded = false;  // a redirected input's end, or the terminal gone
+  // The output is a pipe or socket, and its reader has gone (a pager that quit): nothing the
+  // terminal waits would show can be seen any more.
+  bool outputIsPipe = false;
+  bool outputGone = false;
   // An eventfd that ends the key wait's sleep in poll() beside standard input: a code stored by
   // another thread (the close notification) counts it up. -1 if none could be made.
   int wakeFd;
