@@ -287,6 +287,7 @@ int glz_set_mode(glz_screen* screen, int32_t mode) {
 
 void glz_close(glz_screen* screen) {
   if (!LiveScreen(screen)) return;
+  CloseGraphicsScreen();
   RunEndHandlers();
   if (UsesTerminal(screen->backend)) {
     FlushConsoleOutput();
