@@ -36,6 +36,12 @@ foreach(kind shared static)
     VERIFY_INTERFACE_HEADER_SETS ON C_STANDARD 99 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
   add_library(glifoza::${kind} ALIAS glifoza_${kind})
 endforeach()
+# A program in C links libglifoza.a with the C compiler, which leaves out the C++ run-time the
+# library's objects need.
+if(TARGET glifoza_static AND NOT EMSCRIPTEN)
+  target_link_libraries(glifoza_static INTERFACE "$<$<NOT:$<LINK_LANGUAGE:CXX>>:stdc++>"
+                        "$<$<NOT:$<LINK_LANGUAGE:CXX>>:m>")
+endif()
 # As from an install: the shared library where there is one.
 list(GET glifoza_kinds 0 glifoza_default_kind)
 add_library(glifoza::glifoza ALIAS glifoza_${glifoza_default_kind})
@@ -55,7 +61,7 @@ foreach(kind ${glifoza_kinds})
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library NAMELINK_COMPONENT development
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
     FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
-    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+)
   install(EXPORT glifoza-${kind} NAMESPACE glifoza:: FILE glifoza-${kind}-targets.cmake
     DESTINATION ${glifoza_cmake_dir} COMPONENT development)
 endforeach()
@@ -74,8 +80,8 @@ install(FILES ${PROJECT_BINARY_DIR}/glifozaConfig.cmake
 set(glifoza_pc_template ${CMAKE_CURRENT_LIST_DIR}/glifoza.pc.in)
 install(CODE "
   set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
-  set(libdir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}\")
-  set(includedir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_INCLUDEDIR}\")
+  set(libdir_relative \"${CMAKE_INSTALL_LIBDIR}\")
+  set(includedir_relative \"${CMAKE_INSTALL_INCLUDEDIR}\")
   set(version \"${PROJECT_VERSION}\")
   configure_file(\"${glifoza_pc_template}\" \"${PROJECT_BINARY_DIR}/pc/glifoza.pc\" @ONLY)
   file(INSTALL \"${PROJECT_BINARY_DIR}/pc/glifoza.pc\"

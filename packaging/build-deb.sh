@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian packages from a build tree: glifoza (the program) and fonts-glifoza (the
-# glyph sets as fonts). Each package's tree is staged from `cmake --install`, completed with its
-# documentation and control files, and packed by dpkg-deb.
+# Builds the Debian packages from a build tree: libglifoza1, libglifoza-dev and python3-glifoza
+# (the library, see library-debs.sh), glifoza (the program) and fonts-glifoza (the glyph sets as
+# fonts). Each package's tree is staged from `cmake --install`, completed with its documentation
+# and control files, and packed by dpkg-deb.
 #
-#   packaging/build-deb.sh BUILD OUT   writes OUT/glifoza_VERSION_ARCH.deb and
-#                                      OUT/fonts-glifoza_VERSION_all.deb and prints their names
+#   packaging/build-deb.sh BUILD OUT   writes OUT/PACKAGE_VERSION_ARCH.deb of each package and
+#                                      prints their names
 set -euo pipefail
 [ $# = 2 ] || { echo "usage: build-deb.sh BUILD OUT" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,6 +21,10 @@ changelog_version=$(sed -n '1s/^glifoza (\([^)]*\)).*/\1/p' "$here/changelog")
 arch=$(dpkg --print-architecture)
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
+# dpkg-gensymbols and dpkg-shlibdeps want a source package's control file.
+mkdir -p "$stage/shlibs/debian"
+printf 'Source: glifoza\n\nPackage: glifoza\nArchitecture: any\n\nPackage: libglifoza1\nArchitecture: any\n' \
+  >"$stage/shlibs/debian/control"
 
 # The documentation every package carries: its copyright and the changelog.
 add_docs() {  # ROOT PACKAGE
@@ -33,11 +38,14 @@ add_docs() {  # ROOT PACKAGE
 pack() {  # ROOT PACKAGE DEPENDS
   local root=$1 package=$2 depends=$3
   mkdir -p "$root/DEBIAN"
-  for script in postinst postrm; do
+  for script in postinst prerm postrm; do
     if [ -f "$here/$package.$script" ]; then
       install -m 0755 "$here/$package.$script" "$root/DEBIAN/$script"
     fi
   done
+  if [ -f "$here/$package.triggers" ]; then
+    install -m 0644 "$here/$package.triggers" "$root/DEBIAN/triggers"
+  fi
   if [ -f "$here/$package.lintian-overrides" ]; then
     install -D -m 0644 "$here/$package.lintian-overrides" "$root/usr/share/lintian/overrides/$package"
   fi
@@ -54,24 +62,20 @@ pack() {  # ROOT PACKAGE DEPENDS
   echo "$out/$name"
 }
 
+source "$here/library-debs.sh"
+library_packages
+
 # The program, stripped as Debian ships programs, with its manual page.
 program=$stage/glifoza
 DESTDIR=$program cmake --install "$build" --prefix /usr --component program >/dev/null
 strip --strip-unneeded --remove-section=.comment --remove-section=.note "$program/usr/bin/glifoza"
 gzip -9n "$program/usr/share/man/man1/glifoza.1"
 add_docs "$program" glifoza
-# The libraries the program links against, as the package's dependencies.
-mkdir -p "$stage/shlibs/debian"
-printf 'Source: glifoza\n\nPackage: glifoza\nArchitecture: any\n' >"$stage/shlibs/debian/control"
-depends=$(cd "$stage/shlibs" && dpkg-shlibdeps -O "$program/usr/bin/glifoza" 2>/dev/null |
+# The libraries the program links against, as the package's dependencies: libglifoza1 through
+# the symbols file staged beside it (and SDL through libglifoza1).
+depends=$(cd "$stage/shlibs" && dpkg-shlibdeps -S"$library_tree" -O "$program/usr/bin/glifoza" 2>/dev/null |
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "build-deb.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
-# SDL is opened when the first window or beep needs it, so the program names it nowhere that
-# dpkg-shlibdeps looks: its package is added as the installed library's shlibs entry gives it.
-sdl_package=$(dpkg-query -S '*/libSDL2-2.0.so.0' 2>/dev/null | head -n 1 | cut -d: -f1 || true)
-sdl_depends=$(cat /var/lib/dpkg/info/"$sdl_package"{,:*}.shlibs 2>/dev/null |
-  sed -n 's/^libSDL2-2.0 0 //p' | head -n 1 || true)
-depends="$depends, ${sdl_depends:-libsdl2-2.0-0}"
 pack "$program" glifoza "$depends"
 
 # The fonts.

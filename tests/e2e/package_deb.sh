@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Debian packages glifoza and fonts-glifoza, unpacked into a scratch root: lintian finds
-# nothing to say about either; the program declares what it needs at run time, lives in
-# /usr/bin with its manual page and runs; the fonts lie where the console, the X server and
+# The Debian packages, unpacked into a scratch root: lintian finds nothing to say about any of
+# them; the program declares what it needs at run time, lives in /usr/bin with its manual page
+# and runs with the packaged library; the fonts lie where the console, the X server and
 # fontconfig look for them, and the package's fontconfig rule lets them through a
-# configuration that turns bitmap fonts away.
+# configuration that turns bitmap fonts away. The library's own packages are checked by
+# tests/shipping/library_packages.sh.
 set -uo pipefail
 bin=$(realpath "$1")
 here=$(dirname "$0")
@@ -15,15 +16,17 @@ bash "$source_dir/packaging/build-deb.sh" "$build" "$WORK/packages" >"$WORK/buil
   { cat "$WORK/build.log"; fail "the packages were not built"; }
 program=$(ls "$WORK"/packages/glifoza_*.deb 2>/dev/null)
 fonts=$(ls "$WORK"/packages/fonts-glifoza_*_all.deb 2>/dev/null)
-[ -n "$program" ] && [ -n "$fonts" ] || fail "packages made: $(ls "$WORK/packages")"
+library=$(ls "$WORK"/packages/libglifoza1_*.deb 2>/dev/null)
+[ -n "$program" ] && [ -n "$fonts" ] && [ -n "$library" ] || fail "packages made: $(ls "$WORK/packages")"
+[ "$(ls "$WORK"/packages/*.deb | wc -l)" = 5 ] || fail "packages made: $(ls "$WORK/packages")"
 
 # lintian, pedantic, with informational tags too: not one tag left (overrides carry a reason).
-lintian --pedantic --info --display-experimental "$program" "$fonts" >"$WORK/lintian" 2>&1
+lintian --pedantic --info --display-experimental "$WORK"/packages/*.deb >"$WORK/lintian" 2>&1
 grep -v '^running with root privileges' "$WORK/lintian" | grep -q . &&
   fail "lintian: $(cat "$WORK/lintian")"
 
 depends=$(dpkg-deb -f "$program" Depends)
-for needed in libsdl2-2.0-0 libc6 libstdc++6; do
+for needed in libglifoza1 libc6; do
   [[ $depends == *"$needed"* ]] || fail "the program's package does not declare $needed: $depends"
 done
 [ "$(dpkg-deb -f "$program" Section)" = misc ] || fail "glifoza's section: $(dpkg-deb -f "$program" Section)"
@@ -37,7 +40,10 @@ for script in postinst postrm; do
 done
 
 root=$WORK/root
-dpkg-deb -x "$program" "$root" && dpkg-deb -x "$fonts" "$root" || fail "the packages do not unpack"
+dpkg-deb -x "$program" "$root" && dpkg-deb -x "$fonts" "$root" && dpkg-deb -x "$library" "$root" ||
+  fail "the packages do not unpack"
+# The program finds the packaged library as the loader would find it in /usr/lib.
+export LD_LIBRARY_PATH=$root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
 # The program, its manual page and its documents.
 [ -x "$root/usr/bin/glifoza" ] || fail "no /usr/bin/glifoza"
@@ -56,6 +62,11 @@ done
 run_without_display "$root/usr/bin/glifoza" </dev/null >"$WORK/out" ||
   fail "the packaged program did not run through"
 cmp -s "$here/expected/redirected-output.bin" "$WORK/out" || fail "the packaged program printed something else"
+unset LD_LIBRARY_PATH
+
+# The library's packages: their files and what a user builds and runs with them.
+bash "$source_dir/tests/shipping/library_packages.sh" "$WORK/packages" ||
+  fail "the library's packages (above)"
 
 # The fonts, the same files the build made, where each kind of reader looks.
 for font in glifoza-{8x8,8x14,8x16}{,-bold}; do
