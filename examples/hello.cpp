@@ -1,8 +1,7 @@
 // The greeting in C++ through the wrapper glifoza.hpp: the screen closes itself, and a failed
 // call throws glz::Error. One line in each of the 16 colours of a 640x480 screen; a key ends it.
-#include <glifoza/glifoza.hpp>
-
 #include <cstdio>
+#include <glifoza/glifoza.hpp>
 #include <string>
 
 int main() try {
@@ -15,7 +14,8 @@ int main() try {
     screen.Print(u8"Привет из C++, цвет ");
     screen.Print(std::to_string(colour));
   }
-  screen.WaitKey(std::nothrow);  // a key, or none can come: either way the greeting is done
+  glz::Event event;
+  screen.WaitKey(event, std::nothrow);  // a key, or none can come: either way it is done
 } catch (const glz::Error& error) {
   std::fprintf(stderr, "hello_cpp: %s\n", error.what());
   return 1;

@@ -10,12 +10,19 @@
 #include <stdlib.h>
 #include <string.h>
 
-enum { KEY_ESC = 27, KEY_HOME = 255 + 256 * 71, KEY_PGUP = 255 + 256 * 73,
-       KEY_END = 255 + 256 * 79, KEY_PGDN = 255 + 256 * 81 };
+enum {
+  KEY_ESC = 27,
+  KEY_HOME = 255 + 256 * 71,
+  KEY_PGUP = 255 + 256 * 73,
+  KEY_END = 255 + 256 * 79,
+  KEY_PGDN = 255 + 256 * 81
+};
 enum { MAX_FILE = 16 << 20, TAB = 8 };
 
 /* The file's text as rows of the screen: each a piece of `text`, at most `columns` cells. */
-typedef struct { size_t start, length; } Row;
+typedef struct {
+  size_t start, length;
+} Row;
 typedef struct {
   char* text;
   size_t length;
@@ -26,8 +33,11 @@ typedef struct {
 
 static int IsUtf8(const unsigned char* s, size_t n) {
   for (size_t i = 0; i < n;) {
-    unsigned c = s[i], extra = c < 0x80 ? 0 : c >= 0xc2 && c < 0xe0 ? 1 : c >= 0xe0 && c < 0xf0 ? 2
-                             : c >= 0xf0 && c < 0xf5 ? 3 : 9;
+    unsigned c = s[i], extra = c < 0x80                ? 0
+                               : c >= 0xc2 && c < 0xe0 ? 1
+                               : c >= 0xe0 && c < 0xf0 ? 2
+                               : c >= 0xf0 && c < 0xf5 ? 3
+                                                       : 9;
     if (extra == 9 || (extra > 0 && i + extra >= n)) return 0;
     for (unsigned k = 1; k <= extra; ++k)
       if ((s[i + k] & 0xc0) != 0x80) return 0;
@@ -80,8 +90,10 @@ static int Layout(Document* d, const unsigned char* raw, size_t n, int columns) 
       memset(d->text + out, ' ', (size_t)cells);
       out += (size_t)cells;
     } else if (c == 0 || c == 7 || c == 8 || c == '\r') {
-      if (d->utf8) memcpy(d->text + out, square_utf8, 3), out += 3;
-      else d->text[out++] = (char)GLZ_REPLACEMENT_CODE;
+      if (d->utf8)
+        memcpy(d->text + out, square_utf8, 3), out += 3;
+      else
+        d->text[out++] = (char)GLZ_REPLACEMENT_CODE;
     } else {
       d->text[out++] = (char)c;
     }
@@ -100,8 +112,10 @@ static void ShowPage(glz_screen* screen, const Document* d, size_t first, int co
   for (int r = 0; r < page_rows && first + (size_t)r < d->count; ++r) {
     const Row* row = &d->rows[first + (size_t)r];
     glz_set_cursor(screen, r + 1, 1);
-    if (d->utf8) glz_print_utf8(screen, d->text + row->start, (ptrdiff_t)row->length);
-    else glz_print(screen, d->text + row->start, row->length);
+    if (d->utf8)
+      glz_print_utf8(screen, d->text + row->start, (ptrdiff_t)row->length);
+    else
+      glz_print(screen, d->text + row->start, row->length);
   }
   /* The last row: where in the file this page is, and the keys. */
   size_t pages = (d->count + (size_t)page_rows - 1) / (size_t)page_rows;
@@ -110,8 +124,11 @@ static void ShowPage(glz_screen* screen, const Document* d, size_t first, int co
            d->utf8 ? "UTF-8" : "CP866", first / (size_t)page_rows + 1, pages);
   status[columns < (int)sizeof status ? columns - 1 : (int)sizeof status - 1] = '\0';
   glz_set_colours(screen, 0, 3);
+  glz_screen_info info = GLZ_SCREEN_INFO_INIT;
+  if (glz_get_info(screen, &info) == GLZ_OK && info.has_picture) /* the whole row as a bar */
+    glz_fill_rect(screen, 0, page_rows * info.cell_height, info.width, info.cell_height, 3);
   glz_set_cursor(screen, page_rows + 1, 1);
-  if (glz_print_utf8(screen, status, -1) != GLZ_OK)  /* a file name that is not UTF-8 */
+  if (glz_print_utf8(screen, status, -1) != GLZ_OK) /* a file name that is not UTF-8 */
     glz_print_utf8(screen, " PgUp PgDn Home End Esc", -1);
 }
 
@@ -131,7 +148,9 @@ int main(int argc, char** argv) {
   fclose(file);
   if (raw == NULL || too_big || failed) {
     fprintf(stderr, "viewer: %s: %s\n", argv[1],
-            too_big ? "larger than 16 MiB" : raw ? "cannot be read" : "out of memory");
+            too_big ? "larger than 16 MiB"
+            : raw   ? "cannot be read"
+                    : "out of memory");
     return 1;
   }
 

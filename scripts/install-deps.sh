@@ -59,6 +59,8 @@ test_packages=(
   python3-freetype    # font tests: the fonts read back with FreeType
   pango1.0-tools      # font tests: pango-view draws text in the fonts as GTK programs do
   lintian             # the Debian package checked
+  abigail-tools       # the library's ABI held against its baseline (abidw, abidiff)
+  man-db              # the manual pages rendered and checked for warnings
   chromium            # the web page's test, headless
   fonts-dejavu-core   # the web page's test: a font for the browser
 )

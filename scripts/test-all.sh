@@ -29,7 +29,7 @@ end_stage() {
 }
 
 stage "source format (the checked-in clang-format style)"
-if clang-format --dry-run --Werror $(git ls-files '*.cpp' '*.h' 2>/dev/null) 2>&1 | head -n 20 | grep .; then
+if clang-format --dry-run --Werror $(git ls-files '*.cpp' '*.hpp' '*.h' '*.c' 2>/dev/null) 2>&1 | head -n 20 | grep .; then
   echo "format: FAILED (run clang-format -i on the files above)"; failed=$((failed + 1))
 else
   echo "format: every source file in style"
@@ -63,10 +63,12 @@ else
   failed=$((failed + 1))
 fi
 
-stage "the web page in headless Chromium"
+stage "the web page in headless Chromium, and the library for the web"
 # Builds the page with emscripten and holds each screen in the browser against what the desktop
 # shows; needs the normal build's expected_picture tool.
 if bash tests/web/run.sh build build-web; then :; else failed=$((failed + 1)); fi
+# A program of its own with the library for the web, run in Node.
+if bash tests/shipping/consumer.sh web build-web; then :; else failed=$((failed + 1)); fi
 
 if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   stage "fuzzers, ${fuzz_seconds} s each"

@@ -111,8 +111,10 @@ const PlatformBackends& ThisPlatformBackends() {
   return backends;
 }
 
-// The demonstration, then the page says the run has ended and the program stops there.
-int main() {
+// The demonstration, then the page says the run has ended and the program stops there. A
+// program of its own built with the library for the web brings its own main, which takes the
+// place of this one.
+__attribute__((weak)) int main() {
   bool displayLost = false;
   ExitProcess(RunDemonstration(&displayLost));
 }

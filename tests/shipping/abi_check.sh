@@ -17,7 +17,7 @@ set -uo pipefail
 update=0
 [ "${1:-}" = --update ] && { update=1; shift; }
 [ $# = 3 ] || { echo "usage: abi_check.sh [--update] LIBRARY HEADERS ABI_DIR" >&2; exit 2; }
-library=$1 headers=$2 abi_dir=$3
+library=$1 headers=$(cd "$2" && pwd) abi_dir=$3
 here=$(cd "$(dirname "$0")" && pwd)
 command -v abidw >/dev/null || { echo "abi: abidw is missing (scripts/install-deps.sh test installs abigail-tools)"; exit 1; }
 
@@ -28,13 +28,13 @@ minor=$(sed -n 's/^#define GLZ_VERSION_MINOR \([0-9]*\).*/\1/p' "$header")
 soname=$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [ "$soname" = "${soname%.so.*}.so.$major" ] ||
   { echo "abi: the SONAME $soname does not carry the header's major version $major"; exit 1; }
-readelf -S "$library" | grep -q '\.debug_info' ||
+[[ $(readelf -S "$library") == *.debug_info* ]] ||
   { echo "abi: $library has no debug information (build it with -g: RelWithDebInfo)"; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Only the types of the public headers, and nothing that depends on where the build ran.
-abidw --headers-dir "$headers" --drop-private-types --no-corpus-path --no-comp-dir-path \
+abidw --exported-interfaces-only --headers-dir "$headers" --drop-private-types --no-corpus-path --no-comp-dir-path \
   --no-show-locs "$library" >"$work/current.abi" || { echo "abi: abidw failed"; exit 1; }
 own=$abi_dir/$soname-$major.$minor.abi
 

@@ -6,7 +6,8 @@
 #                                    --static), and the package's version rules
 #   consumer.sh subdirectory BUILD   glifoza taken in with add_subdirectory: GLIFOZA_INSTALL is
 #                                    off, so the consumer's install holds only its own files
-#   consumer.sh web WEB_BUILD        the same with emscripten, run in Node
+#   consumer.sh web WEB_BUILD        the same with emscripten, run in Node (built in
+#                                    WEB_BUILD/library-consumer)
 #   consumer.sh root ROOT            against the Debian packages unpacked into ROOT (the package
 #                                    test): CMake and pkg-config, shared and static
 set -uo pipefail
@@ -35,7 +36,7 @@ runs() {
 }
 needs() {  # PROGRAM yes|no: whether it loads libglifoza.so.1
   local has=no
-  readelf -d "$1" | grep -q 'NEEDED.*libglifoza\.so\.1' && has=yes
+  grep -q 'NEEDED.*libglifoza\.so\.1' <<<"$(readelf -d "$1" 2>&1)" && has=yes
   [ "$has" = "$2" ] || fail "$(basename "$1") needs libglifoza.so.1: $has, expected $2"
 }
 # PREFIX LIBDIR NAME [cmake options...]: the consumer configured and built with CMake
@@ -51,7 +52,7 @@ pkg_config_consumer() {
   pkg-config --validate glifoza || fail "pkg-config --validate glifoza"
   [ "$(pkg-config --modversion glifoza)" = "$version" ] ||
     fail "pkg-config --modversion: $(pkg-config --modversion glifoza), the library $version"
-  pkg-config --print-requires --print-requires-private glifoza | grep -q . &&
+  [ -n "$(pkg-config --print-requires --print-requires-private glifoza)" ] &&
     fail "glifoza.pc requires other packages: $(pkg-config --print-requires-private glifoza)"
   # shellcheck disable=SC2046
   quiet "$work/pc.log" cc -o "$work/pc_shared" "$project/consumer.c" $(pkg-config --cflags --libs glifoza) &&
@@ -110,12 +111,18 @@ case $way in
     ;;
   web)
     command -v emcmake >/dev/null || { echo "consumer: emscripten is missing"; exit 1; }
-    build=$dir/consumer
+    # Debian's emscripten finds its Node modules only through NODE_PATH.
+    if [ -z "${NODE_PATH:-}" ]; then
+      for candidate in /usr/share/nodejs /usr/lib/nodejs; do
+        [ -d "$candidate/acorn" ] && export NODE_PATH=$candidate && break
+      done
+    fi
+    build=$dir/library-consumer
     quiet "$dir/consumer.log" emcmake cmake -S "$project" -B "$build" -DGLIFOZA_SOURCE="$source_dir" \
         -DCMAKE_BUILD_TYPE=Release &&
       quiet "$dir/consumer.build.log" cmake --build "$build" -j "$(( $(nproc) > 6 ? 6 : $(nproc) ))" ||
       { echo "consumer: the emscripten build failed"; exit 1; }
-    out=$(node "$build/consumer.js" 2>&1) || fail "node consumer.js: status $?: $out"
+    out=$(node "$build/consumer.js" 2>&1 | tail -c 2000) || fail "node consumer.js: status $?: $out"
     [[ $out == "consumer: ok, glifoza "* ]] || fail "node consumer.js said: $out"
     ;;
   root)

@@ -36,7 +36,7 @@ field_has "$python" Architecture all
 field_has "$program" Depends "libglifoza1 (>= "
 dpkg-deb -e "$library" "$WORK/control-library" || fail "libglifoza1 has no control files"
 grep -qx 'activate-noawait ldconfig' "$WORK/control-library/triggers" || fail "libglifoza1 has no ldconfig trigger"
-head -n 2 "$WORK/control-library/symbols" | grep -qx '\* Build-Depends-Package: libglifoza-dev' ||
+grep -qx '\* Build-Depends-Package: libglifoza-dev' <<<"$(head -n 2 "$WORK/control-library/symbols")" ||
   fail "the symbols file names no Build-Depends-Package: $(head -n 2 "$WORK/control-library/symbols")"
 dpkg-deb -e "$python" "$WORK/control-python" || fail "python3-glifoza has no control files"
 for script in postinst prerm; do
@@ -49,7 +49,7 @@ libdir=$root/usr/lib/$multiarch
 so=$libdir/libglifoza.so.1
 
 # The library: its name, its exports (only glz_ functions), its symbols file exactly.
-readelf -d "$so" | grep -q 'SONAME.*\[libglifoza\.so\.1\]' || fail "the library's SONAME is not libglifoza.so.1"
+grep -q 'SONAME.*\[libglifoza\.so\.1\]' <<<"$(readelf -d "$so")" || fail "the library's SONAME is not libglifoza.so.1"
 others=$(nm -D --defined-only "$so" | awk '{print $3}' | grep -v '^glz_' | grep -vx 'GLIFOZA_1')
 [ -z "$others" ] || fail "the library exports more than glz_*: $others"
 [ "$(readlink "$libdir/libglifoza.so")" = libglifoza.so.1 ] || fail "the -dev package's link: $(readlink "$libdir/libglifoza.so")"
@@ -73,7 +73,7 @@ term_start_command python "${python_env[@]}" bash -c "python3 -m glifoza; echo \
 term_key_per_screen Space Space Space Space
 term_wait_end 30 || fail "python3 -m glifoza did not end"
 [ "$(term_status)" = 0 ] || fail "python3 -m glifoza: status $(term_status)"
-term_received | grep -q 'Глифоза - Dunel, 2010' || fail "python3 -m glifoza showed no credit line"
+grep -q 'Глифоза - Dunel, 2010' <<<"$(term_received)" || fail "python3 -m glifoza showed no credit line"
 
 # The manual pages: man 3 glifoza, and one for each function of the header.
 MANPATH=$root/usr/share/man man --warnings 3 glifoza >"$WORK/man" 2>"$WORK/man.err" || fail "man 3 glifoza"
@@ -81,6 +81,6 @@ MANPATH=$root/usr/share/man man --warnings 3 glifoza >"$WORK/man" 2>"$WORK/man.e
 grep -q 'glifoza_screens(3)' "$WORK/man" || fail "man 3 glifoza does not name the group pages"
 for function in $(sed -n 's/^GLZ_API [^(]*\b\(glz_[a-z0-9_]*\)(.*/\1/p' "$source_dir/include/glifoza/glifoza.h"); do
   page=$(MANPATH=$root/usr/share/man man -w 3 "$function" 2>/dev/null) || { fail "no manual page for $function"; continue; }
-  zcat "$page" | grep -q "\\b$function\\b" || fail "the page of $function ($page) does not name it"
+  grep -q "\\b$function\\b" <<<"$(zcat "$page")" || fail "the page of $function ($page) does not name it"
 done
 echo PASS

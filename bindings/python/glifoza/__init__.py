@@ -31,7 +31,8 @@ __all__ = [
     "ScreenInfo", "GlifozaError", "ArgumentError", "VersionError", "ModeError", "BackendError",
     "BusyError", "NoPictureError", "NoInputError", "EncodingError", "FileError", "FormatError",
     "OutOfMemoryError", "open", "version", "version_string", "check_version", "status_string",
-    "last_error", "builtin_glyphs", "extended_key", "glyph_table_size",
+    "last_error", "builtin_glyphs", "extended_key", "glyph_table_size", "utf8_to_cp866",
+    "cp866_to_unicode",
 ]
 
 # ---- Versions -------------------------------------------------------------------------------
@@ -238,6 +239,21 @@ KEY_RIGHT = extended_key(77)
 KEY_END = extended_key(79)
 KEY_DOWN = extended_key(80)
 KEY_PGDN = extended_key(81)
+
+
+def utf8_to_cp866(text):
+    """The code page 866 bytes a str prints as (characters it lacks as the small square)."""
+    data = text.encode("utf-8", "surrogatepass")
+    out = ctypes.create_string_buffer(max(len(data), 1))
+    converted = ctypes.c_size_t()
+    _check(_lib.glz_utf8_to_cp866(data, len(data), out, len(out), ctypes.byref(converted)))
+    return out.raw[:converted.value]
+
+
+def cp866_to_unicode(code):
+    """The character a code page 866 code stands for as the glyph sets draw it ("" for 0)."""
+    character = _lib.glz_cp866_to_unicode(code)
+    return chr(character) if character else ""
 
 
 def glyph_table_size(cell_height):
