@@ -37,8 +37,10 @@ ScreenWindow* OpenScreenWindow(const WindowBackend* backend, GraphicsScreen* scr
   if (!window) return nullptr;
   auto* w = new ScreenWindow{backend, screen, window};
   openWindow = w;
-  glifoza_canvas_describe(ColoursShown(*screen), screen->glyphTable->cellHeight,
-                          screen->textColumns, screen->textRows);
+  // The page's bar tells about its canvas; a headless screen's window is no business of the page.
+  if (backend == CanvasWindowBackend())
+    glifoza_canvas_describe(ColoursShown(*screen), screen->glyphTable->cellHeight,
+                            screen->textColumns, screen->textRows);
   return w;
 }
 
