@@ -258,27 +258,66 @@ Rows Overlay(char32_t c, const Rows& base, const Rows& accent, bool strict = tru
 }
 
 // Bold by a rule: each run of lit pixels grows by one pixel, to the right where that keeps a
-// pixel of space to the next stroke and column 7 (the space between letters) clear, else to
-// the left on the same terms. A one-pixel gap is never closed, so counters stay open.
+// pixel of space to the next stroke and column 7 (the space between letters) clear. A run that
+// cannot grow to the right is part of a stem where the nearest other row above or below has a
+// run of two pixels or more starting in the same column, no longer than it plus one, that does
+// grow to the right: it must not step out to the left, which would put a bump into the stem.
+// Such a run of just the neighbour's extent joins a last single pixel one pixel to its right
+// where that gap is an inner corner (the serifs of E and F melt into the stem); else it stays
+// as it is, a notch where an arm or a bowl leaves the stem. Any other run grows to the left on
+// the same terms as to the right, but for a bar of three pixels or more, which keeps its
+// rounded corner. Only such a corner closes a one-pixel gap, so counters stay open.
 Rows Embolden(const Rows& regular) {
   bool wide = false;  // glyphs that use column 7 already may grow into it
   for (std::uint8_t row : regular) wide |= (row & 0x80) != 0;
   const int last = wide ? 7 : 6;
+  const int height = int(regular.size());
+  const auto lit = [](unsigned row, int x) { return x >= 0 && x < 8 && ((row >> x) & 1); };
+  const auto rowAt = [&](int r) -> unsigned { return r >= 0 && r < height ? regular[r] : 0; };
+  const auto runEnd = [&](unsigned row, int x) {
+    while (lit(row, x + 1)) ++x;
+    return x;
+  };
+  const auto growsRight = [&](unsigned row, int end) {
+    return end + 1 <= last && !lit(row, end + 1) && !lit(row, end + 2);
+  };
+  // Whether the nearest row above (step -1) or below (+1) row r that differs from it has a run
+  // from x to at most `end` that grows right (of exactly that extent where `exact`): the same
+  // stem. Rows alike are one stretch of the stroke and grow alike.
+  const auto stemGrows = [&](int r, int step, int x, int end, bool exact) {
+    int n = r + step;
+    while (n >= 0 && n < height && regular[n] == regular[r]) n += step;
+    const unsigned row = rowAt(n);
+    if (!lit(row, x) || lit(row, x - 1)) return false;
+    const int e = runEnd(row, x);
+    return (exact ? e == end : e > x && e <= end) && growsRight(row, e);
+  };
   Rows bold = regular;
-  for (std::size_t r = 0; r < regular.size(); ++r) {
-    const auto lit = [](unsigned row, int x) { return x >= 0 && x < 8 && ((row >> x) & 1); };
-    unsigned out = regular[r];
+  for (int r = 0; r < height; ++r) {
+    const unsigned row = regular[r];
+    unsigned out = row;
     for (int x = 0; x < 8;) {
-      if (!lit(regular[r], x)) {
+      if (!lit(row, x)) {
         ++x;
         continue;
       }
-      int end = x;
-      while (lit(regular[r], end + 1)) ++end;
-      if (end + 1 <= last && !lit(out, end + 1) && !lit(regular[r], end + 2))
-        out |= 1u << (end + 1);
-      else if (x - 1 >= 0 && !lit(out, x - 1) && !lit(out, x - 2))
+      const int end = runEnd(row, x);
+      const int gap = end + 1;
+      const bool stem = stemGrows(r, -1, x, end + 1, false) || stemGrows(r, 1, x, end + 1, false);
+      if (growsRight(row, end)) {
+        out |= 1u << gap;
+      } else if (stem) {
+        const bool corner = gap <= last && !lit(row, gap) && lit(row, gap + 1) &&
+                            (row >> (gap + 2)) == 0 &&
+                            (lit(rowAt(r - 1), gap) || lit(rowAt(r + 1), gap)) &&
+                            (stemGrows(r, -1, x, end, true) || stemGrows(r, 1, x, end, true));
+        if (corner) {
+          out |= 1u << gap;
+          break;  // the mark keeps its size
+        }
+      } else if (end - x < 2 && !lit(out, x - 1) && !lit(out, x - 2)) {
         out |= 1u << (x - 1);
+      }
       x = end + 1;
     }
     bold[r] = std::uint8_t(out);
