@@ -385,7 +385,9 @@ Font BuildFont(const SetArt& set) {
 
   // Bold: the hand-drawn corrections, else the rule; a composed letter is its bold base letter
   // with the accent made bold by the rule, and a shared glyph stays shared.
-  const Glyphs corrected = SetBlock(set, &FontArtBlocks::bold);
+  SameAs boldSame;
+  Glyphs corrected = SetBlock(set, &FontArtBlocks::bold, &boldSame);
+  for (const auto& [c, as] : boldSame) corrected[c] = glyph(corrected, as, c);
   std::map<char32_t, const ComposedGlyph*> composed;
   for (const ComposedGlyph& g : ComposedGlyphs) composed[g.character] = &g;
   for (const auto& [c, rows] : corrected)
