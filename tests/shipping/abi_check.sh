@@ -28,6 +28,14 @@ minor=$(sed -n 's/^#define GLZ_VERSION_MINOR \([0-9]*\).*/\1/p' "$header")
 soname=$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [ "$soname" = "${soname%.so.*}.so.$major" ] ||
   { echo "abi: the SONAME $soname does not carry the header's major version $major"; exit 1; }
+# The file's name carries the project's VERSION (libglifoza.so.1.MINOR.PATCH): it and the header
+# must be raised together.
+file=$(basename "$(readlink -f "$library")")
+if [[ $file == "$soname".* ]] && [[ $file != "$soname.$minor".* ]]; then
+  echo "abi: the library is $file, the header's version $major.$minor: raise the project's VERSION"
+  echo "     in CMakeLists.txt with GLZ_VERSION_MINOR"
+  exit 1
+fi
 [[ $(readelf -S "$library") == *.debug_info* ]] ||
   { echo "abi: $library has no debug information (build it with -g: RelWithDebInfo)"; exit 1; }
 
