@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -190,6 +191,12 @@ void OnStop(int) {
   errno = savedErrno;
 }
 
+// A resized terminal moves its cursor by itself (it rewraps lines, or brings scrolled-off lines
+// back): the next request asks the terminal where the cursor stands, as after a stop.
+void OnResize(int) {
+  if (Terminal* t = activeTerminal) t->cursorStale = true;
+}
+
 void OnContinue(int) {
   const int savedErrno = errno;
   ++continues;
@@ -236,6 +243,7 @@ void InstallSignalHandlers() {
   SetDisposition(SIGHUP, OnHangUp, SA_RESTART);
   SetDisposition(SIGTSTP, OnStop, SA_RESTART);
   SetDisposition(SIGCONT, OnContinue, SA_RESTART);
+  SetDisposition(SIGWINCH, OnResize, SA_RESTART);
 }
 
 void NotifierThread() {
@@ -539,6 +547,7 @@ void Open(ConsoleDevice* device) {
   if (t->inputIsTerminal) TakeInputModes(t, t->input);
   if (!t->outputIsTerminal) return;
   ReadSize(t);
+  t->windowRows = t->rows;
   t->cursorStale = false;
   AskCursorPosition(t);
 }
@@ -551,8 +560,12 @@ bool GetInfo(ConsoleDevice* device, ConsoleInfo* info) {
   ReadSize(t);
   info->bufferColumns = t->columns;
   info->bufferRows = t->rows;
-  info->windowTop = 0;
-  info->windowBottom = t->rows - 1;
+  // The layer keeps the height of its print area from its first request. A terminal grown since
+  // is a buffer taller than that window: the window lies at the bottom, or lower down from the
+  // cursor's row when the cursor stands above it.
+  const int windowRows = std::min(t->rows, t->windowRows);
+  info->windowTop = std::min(t->rows - windowRows, t->cursorY);
+  info->windowBottom = info->windowTop + windowRows - 1;
   info->cursorX = t->cursorX;
   info->cursorY = t->cursorY;
   info->attribute = 7;

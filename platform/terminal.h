@@ -43,10 +43,11 @@ struct Terminal {
 
   // The layer's own model of the terminal: its size and where its cursor stands.
   int columns = 80, rows = 25;
+  int windowRows = 25;  // the rows at the first access: the layer's print area keeps that height
   int cursorX = 0, cursorY = 0;
   bool cursorKnown = false;  // false after a write into the last column (the terminal defers wrap)
-  // Set when the process goes on after a stop: meanwhile the shell wrote to the terminal, so the
-  // next request asks the terminal where its cursor stands again.
+  // Set when the process goes on after a stop (meanwhile the shell wrote to the terminal) and when
+  // the terminal is resized: the next request asks the terminal where its cursor stands again.
   std::atomic<bool> cursorStale{false};
 
   // Input not yet taken as keys: keys typed ahead of the cursor report, a sequence's start.

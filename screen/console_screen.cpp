@@ -109,6 +109,8 @@ void ConsoleScroll(PrintTarget* t, int left, int top, int right, int bottom, int
 void ConsolePrintRequest(const std::uint8_t* bytes, int count) {
   if (count == 0) return;
   FirstAccess();
+  // A terminal resized since the last request has another window already.
+  ReadConsoleWindow();
   ConsoleDevice* device = Device();
   if (ConsoleWindowEmpty()) {
     WriteUnchanged(bytes, count);
