@@ -32,7 +32,9 @@ run_resized() {
   pane | sed 's/ *$//' >"$WORK/$name.all"
   seq 60 | diff -u - <(sed -n '/^Текстовый режим$/q;p' "$WORK/$name.all" | grep . | tail -n 60) >&2 ||
     fail "$name: the lines before the program are no longer all there"
-  sed -n '/^Текстовый режим$/,$p' "$WORK/$name.all" | sed '/^Pane is dead/,$d' >"$WORK/$name.text"
+  # From the title to the last line written (tmux's own end line and the blank rows cut).
+  sed -n '/^Текстовый режим$/,$p' "$WORK/$name.all" | sed '/^Pane is dead/,$d' |
+    awk 'NF { for (; blank > 0; blank--) print ""; print; next } { blank++ }' >"$WORK/$name.text"
 }
 
 run_resized unchanged - - - -
