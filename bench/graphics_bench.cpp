@@ -25,8 +25,7 @@
 #include "screen/pixel_convert.h"
 #include "screen/pixel_path.h"
 #include "screen/print_rules.h"
-#include "screen/screen_layer.h"
-#include "screen/screen_lock.h"
+#include "screen/screen_context.h"
 #include "screen/screen_window.h"
 #include "support/chart.h"
 
@@ -52,6 +51,8 @@ const WindowBackend kNoWindow = {OpenNothing,    CloseNothing,  PaletteNothing, 
                                  PresentNothing, EventsNothing, nullptr,        nullptr};
 
 PlatformServices services;
+// The screen the benchmarks draw on; each opening makes it anew.
+ScreenContext* benchScreen = nullptr;
 void NoBeep(int, int) {}
 
 // The summary lines of this run, printed at the end.
@@ -70,8 +71,12 @@ constexpr TextScreen k8x8 = {18, 8, 80, 60};    // 640 x 480 with the 8x8 cells
 
 // Glyph rows where neighbouring codes and rows differ, in every table.
 void FillGlyphs() {
-  for (int h : {8, 14, 16}) {
-    GlyphTable& t = GraphicsGlyphTable(h);
+  if (!benchScreen) {
+    services = *LinuxPlatformServices();
+    benchScreen = NewScreenContext(&services);
+  }
+  for (int h : GlyphCellHeights) {
+    GlyphTable& t = *GraphicsGlyphTable(benchScreen, h);
     for (int i = 0; i < 256 * h; ++i)
       t.rowBytes[i] = static_cast<std::uint8_t>((i * 37) ^ (i >> 3));
   }
@@ -85,20 +90,21 @@ std::vector<std::uint8_t> ScreenText(const TextScreen& shape) {
 }
 
 bool OpenBenchScreen(const WindowBackend* window, const TextScreen& shape) {
+  FreeScreenContext(benchScreen);
   services = *LinuxPlatformServices();
   services.window = window;
   services.beep = NoBeep;
-  InstallPlatformServices(&services);
-  SetScreenMode(shape.mode, 8, 0, 0, 0);
+  benchScreen = NewScreenContext(&services);
+  SetScreenMode(benchScreen, shape.mode, 8, 0, 0);
   FillGlyphs();
-  GraphicsScreen* s = CurrentGraphicsScreen();
+  GraphicsScreen* s = CurrentGraphicsScreen(benchScreen);
   if (!s) return false;
   if (s->glyphTable->cellHeight == shape.cellHeight) return true;
   // Smaller cells on the same screen: the grid follows the table.
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-  s->glyphTable = &GraphicsGlyphTable(shape.cellHeight);
+  std::lock_guard<std::recursive_mutex> hold(benchScreen->lock);
+  s->glyphTable = GraphicsGlyphTable(benchScreen, shape.cellHeight);
   s->textRows = shape.rows;
-  textView.last = shape.rows;
+  benchScreen->textView.last = shape.rows;
   return true;
 }
 
@@ -136,9 +142,9 @@ bool ChosenPath(benchmark::State& state) {
 // ---- Text against memset -------------------------------------------------------------------
 
 void PrintScreenOfText(const std::vector<std::uint8_t>& text) {
-  PlaceCursor(1, 1);
-  PrintString(text.data(), static_cast<int>(text.size()), false);
-  benchmark::DoNotOptimize(PagePixels(CurrentGraphicsScreen(), 0)[0]);
+  PlaceCursor(benchScreen, 1, 1);
+  PrintString(benchScreen, text.data(), static_cast<int>(text.size()), false);
+  benchmark::DoNotOptimize(PagePixels(CurrentGraphicsScreen(benchScreen), 0)[0]);
 }
 
 void DrawScreenOfText(benchmark::State& state, const TextScreen& shape) {
@@ -147,7 +153,7 @@ void DrawScreenOfText(benchmark::State& state, const TextScreen& shape) {
   const std::vector<std::uint8_t> text = ScreenText(shape);
   for (auto _ : state) PrintScreenOfText(text);
   state.SetItemsProcessed(state.iterations() * shape.columns * shape.rows);
-  CloseGraphicsScreen();
+  CloseGraphicsScreen(benchScreen);
   UsePixelPath(DefaultPixelPath());
 }
 
@@ -184,14 +190,14 @@ void TextVsMemset(benchmark::State& state, const TextScreen& shape, const char* 
                   const char* goal) {
   if (!UsePathOf(state)) return;
   OpenBenchScreen(&kNoWindow, shape);
-  GraphicsScreen* s = CurrentGraphicsScreen();
+  GraphicsScreen* s = CurrentGraphicsScreen(benchScreen);
   const std::vector<std::uint8_t> text = ScreenText(shape);
   MemsetOf memset(static_cast<std::size_t>(s->height) * s->pitch);
   RatioFigure f;
   for (auto _ : state) f = AlternatedRatio([&] { PrintScreenOfText(text); }, memset);
   SetRatioCounters(state, f);
   if (ChosenPath(state)) Summary(figure, RatioText(f), goal);
-  CloseGraphicsScreen();
+  CloseGraphicsScreen(benchScreen);
   UsePixelPath(DefaultPixelPath());
 }
 void BM_RatioText80x30Cells8x16(benchmark::State& state) {
@@ -249,13 +255,13 @@ struct ArgbFrame {
 void BM_FrameToArgb80x30(benchmark::State& state) {
   if (!UsePathOf(state)) return;
   OpenBenchScreen(&kNoWindow, k8x16);
-  ArgbFrame frame(CurrentGraphicsScreen());
+  ArgbFrame frame(CurrentGraphicsScreen(benchScreen));
   const std::vector<std::uint8_t> text = ScreenText(k8x16);
   for (auto _ : state) {
     PrintScreenOfText(text);
     frame.Convert(PagePixels(frame.screen, 0));
   }
-  CloseGraphicsScreen();
+  CloseGraphicsScreen(benchScreen);
   UsePixelPath(DefaultPixelPath());
 }
 BENCHMARK(BM_FrameToArgb80x30)->Apply(PathArguments);
@@ -264,7 +270,7 @@ BENCHMARK(BM_FrameToArgb80x30)->Apply(PathArguments);
 void BM_RatioConvert256Vs16Colours(benchmark::State& state) {
   if (!UsePathOf(state)) return;
   OpenBenchScreen(&kNoWindow, k8x16);
-  GraphicsScreen* s = CurrentGraphicsScreen();
+  GraphicsScreen* s = CurrentGraphicsScreen(benchScreen);
   PrintScreenOfText(ScreenText(k8x16));
   std::vector<std::uint8_t> colours(static_cast<std::size_t>(s->height) * s->pitch);
   FillWithAllColours(colours.data(), s->width, s->height, s->pitch);
@@ -274,7 +280,7 @@ void BM_RatioConvert256Vs16Colours(benchmark::State& state) {
     f = AlternatedRatio([&] { frame.Convert(colours.data()); },
                         [&] { frame.Convert(PagePixels(s, 0)); });
   SetRatioCounters(state, f);
-  CloseGraphicsScreen();
+  CloseGraphicsScreen(benchScreen);
   UsePixelPath(DefaultPixelPath());
 }
 BENCHMARK(BM_RatioConvert256Vs16Colours)->Apply(RatioArguments);
@@ -282,7 +288,7 @@ BENCHMARK(BM_RatioConvert256Vs16Colours)->Apply(RatioArguments);
 // The drawing rule written out pixel by pixel, a branch for each bit.
 void BM_LiteralPerPixelLoop(benchmark::State& state) {
   FillGlyphs();
-  const GlyphTable& t = GraphicsGlyphTable(16);
+  const GlyphTable& t = *GraphicsGlyphTable(benchScreen, 16);
   const std::vector<std::uint8_t> text = ScreenText(k8x16);
   std::vector<std::uint8_t> frame(640 * 480);
   for (auto _ : state) {
@@ -310,8 +316,8 @@ BENCHMARK(BM_LiteralPerPixelLoop);
 void BM_RatioLibtcodVsFrame(benchmark::State& state) {
   if (!UsePathOf(state)) return;
   OpenBenchScreen(&kNoWindow, k8x16);
-  ArgbFrame frame(CurrentGraphicsScreen());
-  const GlyphTable& t = GraphicsGlyphTable(16);
+  ArgbFrame frame(CurrentGraphicsScreen(benchScreen));
+  const GlyphTable& t = *GraphicsGlyphTable(benchScreen, 16);
   TCOD_Tileset* tileset = TCOD_tileset_new(8, 16);
   std::vector<TCOD_ColorRGBA> tile(8 * 16);
   for (int code = 0; code < 256; ++code) {
@@ -348,7 +354,7 @@ void BM_RatioLibtcodVsFrame(benchmark::State& state) {
   if (surface) SDL_FreeSurface(surface);
   TCOD_console_delete(console);
   TCOD_tileset_delete(tileset);
-  CloseGraphicsScreen();
+  CloseGraphicsScreen(benchScreen);
   UsePixelPath(DefaultPixelPath());
 }
 BENCHMARK(BM_RatioLibtcodVsFrame)->Apply(RatioArguments);
@@ -383,7 +389,7 @@ bool OpenRealWindow(benchmark::State& state, const TextScreen& shape) {
 void WaitForHandOver(GraphicsScreen* s) {
   for (;;) {
     {
-      std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+      std::lock_guard<std::recursive_mutex> hold(benchScreen->lock);
       const std::uint8_t* marks = s->changedLines.get();
       const int lines = s->height * s->lineRepeat;
       if (std::find(marks, marks + lines, 1) == marks + lines) return;
@@ -398,7 +404,7 @@ void WaitForHandOver(GraphicsScreen* s) {
 double WindowSecondsPerFrame(GraphicsScreen* s, const std::vector<std::uint8_t>& picture,
                              int frames) {
   {
-    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+    std::lock_guard<std::recursive_mutex> hold(benchScreen->lock);
     std::memcpy(PagePixels(s, 0), picture.data(), picture.size());
   }
   WaitForHandOver(s);
@@ -406,7 +412,7 @@ double WindowSecondsPerFrame(GraphicsScreen* s, const std::vector<std::uint8_t>&
   const double before = OtherThreadsSeconds();
   for (int i = 0; i < frames; ++i) {
     {
-      std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+      std::lock_guard<std::recursive_mutex> hold(benchScreen->lock);
       MarkChangedLines(s, 0, s->height);
     }
     WaitForHandOver(s);
@@ -418,7 +424,7 @@ double WindowSecondsPerFrame(GraphicsScreen* s, const std::vector<std::uint8_t>&
 // Full 640 x 480 frames of the 16-colour text and of 256 colours, in turns.
 void BM_WindowThreadPerFrame(benchmark::State& state) {
   if (!OpenRealWindow(state, k8x16)) return;
-  GraphicsScreen* s = CurrentGraphicsScreen();
+  GraphicsScreen* s = CurrentGraphicsScreen(benchScreen);
   PrintScreenOfText(ScreenText(k8x16));
   const std::size_t bytes = static_cast<std::size_t>(s->height) * s->pitch;
   std::vector<std::uint8_t> text(PagePixels(s, 0), PagePixels(s, 0) + bytes), colours(bytes);
@@ -441,7 +447,7 @@ void BM_WindowThreadPerFrame(benchmark::State& state) {
   Summary("window thread CPU per full 640x480 frame, real window under Xvfb",
           RatioText(f16, " us", 1), "<= 80 us");
   Summary("window thread CPU per full frame, 256 colours vs 16", RatioText(ratio), "<= 1.5x");
-  CloseGraphicsScreen();
+  CloseGraphicsScreen(benchScreen);
 }
 BENCHMARK(BM_WindowThreadPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -457,8 +463,8 @@ double PrintRate(double seconds) {
   do {
     for (int i = 0; i < 64; ++i, code = code == 255 ? 32 : code + 1) {
       const std::uint8_t c = static_cast<std::uint8_t>(code);
-      PrintString(&c, 1, false);
-      PrintString(kSpaces, 2, false);
+      PrintString(benchScreen, &c, 1, false);
+      PrintString(benchScreen, kSpaces, 2, false);
     }
     prints += 128;
   } while (Clock::now() < end);
@@ -468,7 +474,7 @@ double PrintRate(double seconds) {
 // The same prints with the real window open and with one that shows nothing, in turns.
 void BM_PrintsWithWindowOpen(benchmark::State& state) {
   if (!OpenRealWindow(state, k8x16)) return;
-  CloseGraphicsScreen();
+  CloseGraphicsScreen(benchScreen);
   std::vector<double> shares;
   for (auto _ : state) {
     for (int r = 0; r < 7; ++r) {
@@ -476,9 +482,9 @@ void BM_PrintsWithWindowOpen(benchmark::State& state) {
       for (int k = 0; k < 2; ++k) {
         const bool real = (k == 0) == (r % 2 == 0);
         OpenBenchScreen(real ? SdlWindowBackend() : &kNoWindow, k8x16);
-        if (GraphicsScreen* s = CurrentGraphicsScreen()) WaitForHandOver(s);
+        if (GraphicsScreen* s = CurrentGraphicsScreen(benchScreen)) WaitForHandOver(s);
         rate[real] = PrintRate(0.05);
-        CloseGraphicsScreen();
+        CloseGraphicsScreen(benchScreen);
       }
       shares.push_back(rate[1] / rate[0] * 100);
     }
@@ -493,7 +499,7 @@ BENCHMARK(BM_PrintsWithWindowOpen)->Iterations(1)->Unit(benchmark::kMillisecond)
 // process's processor time is the window thread's.
 void BM_WindowThreadStillPicture(benchmark::State& state) {
   if (!OpenRealWindow(state, k8x16)) return;
-  PrintCharacterChart();
+  PrintCharacterChart(benchScreen);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // first presentation settles
   double busy = 0;
   for (auto _ : state) {
@@ -502,7 +508,7 @@ void BM_WindowThreadStillPicture(benchmark::State& state) {
     busy = Seconds(CLOCK_PROCESS_CPUTIME_ID) - before;
   }
   state.counters["cpu_percent_of_one_core"] = busy / 5.0 * 100.0;
-  CloseGraphicsScreen();
+  CloseGraphicsScreen(benchScreen);
 }
 BENCHMARK(BM_WindowThreadStillPicture)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -14,8 +14,7 @@
 #include "screen/console_screen.h"
 #include "screen/key_buffer.h"
 #include "screen/key_wait.h"
-#include "screen/screen_layer.h"
-#include "screen/screen_lock.h"
+#include "screen/screen_context.h"
 
 namespace {
 
@@ -40,18 +39,17 @@ int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent* event) {
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 void NoBeep(int, int) {}
 int NoPath(char*, int) { return 0; }
-void NoHandler(int (*)(int)) {}
+void NoHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
 [[noreturn]] void Exit(int code) { std::exit(code); }
 
 ConsoleDevice console{};
 
-void UseServices() {
+// A fresh screen over the console.
+ScreenContext* NewBenchScreen() {
   console.readKeyEvent = ReadKeyEvent;
   static const PlatformServices services = {&console, nullptr,          NoBeep,    SleepMs,
                                             NoPath,   VirtualKeyToChar, NoHandler, Exit};
-  InstallPlatformServices(&services);
-  RouteScreenOperations(nullptr);
-  ResetKeyWait();
+  return NewScreenContext(&services);
 }
 
 // One line of the `make bench` summary, when it is kept.
@@ -66,38 +64,41 @@ void AddToSummary(const char* figure, double sharePercent) {
 
 template <typename Wait>
 void MeasureWait(benchmark::State& state, const char* figure, Wait wait) {
-  UseServices();
+  ScreenContext* screen = NewBenchScreen();
   double cpu = 0, wall = 0;
   for (auto _ : state) {
     const double cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
-    wait();
+    wait(screen);
     wall += std::chrono::duration<double>(Clock::now() - start).count();
     cpu += ProcessCpuSeconds() - cpuStart;
   }
   state.counters["cpu_share_percent"] = 100.0 * cpu / wall;
   state.counters["cpu_ms"] = 1000.0 * cpu;
   AddToSummary(figure, 100.0 * cpu / wall);
+  FreeScreenContext(screen);
 }
 
 void BM_ConsoleWaitFiveSeconds(benchmark::State& state) {
-  MeasureWait(state, "console key wait of 5 s in the screen layer, the process", [] {
-    keyAt = Clock::now() + kWait;
-    ConsoleWaitForKey();
-  });
+  MeasureWait(state, "console key wait of 5 s in the screen layer, the process",
+              [](ScreenContext* screen) {
+                keyAt = Clock::now() + kWait;
+                ConsoleWaitForKey(screen);
+              });
 }
 BENCHMARK(BM_ConsoleWaitFiveSeconds)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_GraphicsWaitFiveSeconds(benchmark::State& state) {
-  MeasureWait(state, "graphics key wait of 5 s in the screen layer, the process", [] {
-    std::thread window([] {
-      std::this_thread::sleep_for(kWait);
-      std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-      StoreWindowKeyCode('a');
-    });
-    GraphicsWaitForKey();
-    window.join();
-  });
+  MeasureWait(state, "graphics key wait of 5 s in the screen layer, the process",
+              [](ScreenContext* screen) {
+                std::thread window([screen] {
+                  std::this_thread::sleep_for(kWait);
+                  std::lock_guard<std::recursive_mutex> hold(screen->lock);
+                  StoreWindowKeyCode(screen, 'a');
+                });
+                GraphicsWaitForKey(screen);
+                window.join();
+              });
 }
 BENCHMARK(BM_GraphicsWaitFiveSeconds)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

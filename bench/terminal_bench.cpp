@@ -25,6 +25,7 @@
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
 #include "support/chart.h"
+#include "support/owned_screen.h"
 #include "support/pty_reading.h"
 
 namespace {
@@ -73,6 +74,7 @@ struct PtyTerminal {
   int master = -1, slave = -1;
   std::unique_ptr<Terminal> terminal;
   PlatformServices services;
+  OwnedScreen screen;
   std::atomic<bool> running{true};
   std::atomic<bool> seen{false};
   Clock::time_point seenAt;
@@ -86,9 +88,7 @@ struct PtyTerminal {
     terminal = std::make_unique<Terminal>(slave, slave);
     services = *LinuxPlatformServices();
     services.console = &terminal->device;
-    InstallPlatformServices(&services);
-    RouteScreenOperations(nullptr);
-    ResetConsoleScreen();
+    screen = NewOwnedScreen(&services);
     reader = std::thread([this, answer, watched]() mutable {
       std::string received;
       while (running) {
@@ -111,7 +111,7 @@ struct PtyTerminal {
     });
   }
   ~PtyTerminal() {
-    FlushConsoleOutput();
+    screen.reset();  // sends what the terminal gathered
     RestoreTerminal();
     running = false;
     reader.join();
@@ -122,13 +122,14 @@ struct PtyTerminal {
 
 void ChartOnTerminal(benchmark::State& state) {
   PtyTerminal pty(true, "");
-  PrintNewline();  // the first access (terminal set-up, cursor query) is not measured
-  FlushConsoleOutput();
+  PrintNewline(
+      pty.screen.get());  // the first access (terminal set-up, cursor query) is not measured
+  FlushConsoleOutput(pty.screen.get());
   const TerminalOutputCounts before = pty.terminal->counted;
   long long charts = 0;
   for (auto _ : state) {
-    PrintCharacterChart();
-    FlushConsoleOutput();  // the key wait that follows the chart
+    PrintCharacterChart(pty.screen.get());
+    FlushConsoleOutput(pty.screen.get());  // the key wait that follows the chart
     ++charts;
   }
   const TerminalOutputCounts after = pty.terminal->counted;
@@ -153,9 +154,9 @@ void FirstGlyphWithoutAnAnswer(benchmark::State& state) {
   for (auto _ : state) {
     PtyTerminal pty(false, watched);
     const Clock::time_point start = Clock::now();
-    PrintString(kTitle.data(), kTitle.length, true);
-    PrintCharacterChart();
-    FlushConsoleOutput();
+    PrintString(pty.screen.get(), kTitle.data(), kTitle.length, true);
+    PrintCharacterChart(pty.screen.get());
+    FlushConsoleOutput(pty.screen.get());
     while (!pty.seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     RecordIteration(state, &waits, start, pty.seenAt);
   }

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "screen/print_rules.h"
-#include "screen/screen_layer.h"
 
 namespace {
 
@@ -27,22 +26,15 @@ void Scroll(PrintTarget* t, int left, int top, int right, int bottom, int rows) 
   t->y = t->bottom;
 }
 
-void Beep(int, int) {}
-void Sleep(int) {}
-int NoPath(char*, int) { return 0; }
-int NoChar(int) { return 0; }
-void NoHandler(int (*)(int)) {}
-[[noreturn]] void Exit(int code) { std::exit(code); }
-const PlatformServices services = {nullptr, nullptr, Beep, Sleep, NoPath, NoChar, NoHandler, Exit};
+void Beep(PrintTarget*) {}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size < 6) return 0;
-  InstallPlatformServices(&services);
   const int left = data[0] % 40, width = 1 + data[1] % 120;
   const int top = data[2] % 30, height = 1 + data[3] % 40;
-  PrintTarget t{nullptr, Scroll, Write, left, top, left + width - 1, top + height - 1, 0, 0};
+  PrintTarget t{nullptr, Scroll, Write, Beep, left, top, left + width - 1, top + height - 1, 0, 0};
   int x = left + data[4] % width, y = top + data[5] % height;
   bool pendingLineFeed = false;
   data += 6;

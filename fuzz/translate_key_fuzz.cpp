@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/linux_platform.h"
-#include "screen/screen_layer.h"
+#include "screen/screen_context.h"
 #include "screen/translate_key.h"
 
 namespace {
@@ -27,17 +27,18 @@ bool IsKeyCode(std::int32_t code) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size < 16) return 0;
-  InstallPlatformServices(LinuxPlatformServices());
+  static ScreenContext* const screen = NewScreenContext(LinuxPlatformServices());
   std::int32_t values[4];
   std::memcpy(values, data, sizeof values);
   const int character = values[0] & 0xFF;  // the byte the key typed
   const std::uint32_t modifiers = static_cast<std::uint32_t>(values[3]);
-  Check(IsKeyCode(TranslateKey(character, values[1], values[2], modifiers)));
+  Check(IsKeyCode(TranslateKey(screen, character, values[1], values[2], modifiers)));
 
   const PcKey& key = PcKeys[static_cast<std::uint32_t>(values[1]) % PcKeyCount];
   const std::uint32_t keyModifiers =
       (modifiers & ~EnhancedKeyModifier) | (key.extended ? EnhancedKeyModifier : 0);
-  const std::int32_t code = TranslateKey(key.character, key.scanCode, key.virtualKey, keyModifiers);
+  const std::int32_t code =
+      TranslateKey(screen, key.character, key.scanCode, key.virtualKey, keyModifiers);
   Check(IsKeyCode(code));
   if (key.character != 0) Check(code != NoKeyCode);
   const bool noCodes =

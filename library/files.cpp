@@ -13,7 +13,7 @@
 #include "library/interface.h"
 #include "library/png_writer.h"
 #include "screen/graphics_screen.h"
-#include "screen/screen_lock.h"
+#include "screen/screen_context.h"
 
 static_assert(ReplacementCode == GLZ_REPLACEMENT_CODE);
 
@@ -132,11 +132,11 @@ void RowOf(void* context, int y, std::uint8_t* rgb) {
 
 }  // namespace
 
-int SavePicture(glz_screen*, GraphicsScreen* s, const char* path) {
+int SavePicture(glz_screen* screen, GraphicsScreen* s, const char* path) {
   if (path == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_save_png: no path");
   PictureRows rows{};
   {
-    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+    std::lock_guard<std::recursive_mutex> hold(ScreenOf(screen)->lock);
     const std::size_t bytes = static_cast<size_t>(s->height) * s->pitch;
     if (!Reserve(rows.pixels, bytes)) return NoMemory("glz_save_png", bytes);
     const std::uint8_t* page = PagePixels(s, s->visiblePage);

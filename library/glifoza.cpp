@@ -26,8 +26,8 @@
 #include "screen/install_glyphs.h"
 #include "screen/key_buffer.h"
 #include "screen/key_wait.h"
+#include "screen/screen_context.h"
 #include "screen/screen_layer.h"
-#include "screen/screen_lock.h"
 #include "screen/translate_key.h"
 
 struct glz_screen {
@@ -37,6 +37,7 @@ struct glz_screen {
   std::int32_t mode;  // as asked for; the screen layer may be showing mode 0 in its place
   std::unique_ptr<HeadlessPlatform, void (*)(HeadlessPlatform*)> headless{nullptr, nullptr};
   PlatformServices services{};
+  ScreenContext* context = nullptr;  // the screen layer's screen, on the services above
 };
 
 namespace {
@@ -80,10 +81,9 @@ Registry& Screens() {
 
 bool UsesTerminal(glz_backend backend) { return backend != GLZ_BACKEND_HEADLESS; }
 
-// The screen layer holds one screen at a time until each screen has a layer of its own.
-const glz_screen* layerUser = nullptr;
-
 }  // namespace
+
+ScreenContext* ScreenOf(const glz_screen* screen) { return screen->context; }
 
 int Fail(int status, const char* format, ...) {
   std::va_list arguments;
@@ -149,14 +149,14 @@ int SwitchLayer(glz_screen* s, std::int32_t mode) {
   std::int32_t flags = 0;
   if (s->flags & GLZ_OPEN_FULL_SCREEN) flags |= FullScreenFlag;
   if (s->flags & GLZ_OPEN_NO_FULL_SCREEN_TOGGLE) flags |= NoFullScreenToggleFlag;
-  if (SetScreenMode(mode, s->depth ? s->depth : 8, 0, flags, 0) != 0)
+  if (SetScreenMode(s->context, mode, s->depth ? s->depth : 8, 0, flags) != 0)
     return Fail(GLZ_ERROR_BACKEND, "mode %d: its window could not be opened", mode);
   return GLZ_OK;
 }
 
 // The screen layer's graphics screen when the screen shows a picture.
 GraphicsScreen* Picture(glz_screen* s) {
-  return s->backend == GLZ_BACKEND_TERMINAL ? nullptr : CurrentGraphicsScreen();
+  return s->backend == GLZ_BACKEND_TERMINAL ? nullptr : CurrentGraphicsScreen(s->context);
 }
 
 int NoPicture(const char* call) {
@@ -234,13 +234,9 @@ int glz_open(const glz_open_options* options, glz_screen** screen) {
   if (!s) return Fail(GLZ_ERROR_MEMORY, "glz_open: out of memory");
   {
     std::lock_guard<std::mutex> hold(r.lock);
-    if (layerUser != nullptr)
-      return Fail(GLZ_ERROR_BUSY, "glz_open: this process has a screen open already");
     if (UsesTerminal(chosen) && r.terminalUser != nullptr)
       return Fail(GLZ_ERROR_BUSY, "glz_open: the terminal is another screen's");
-    layerUser = s.get();
     if (UsesTerminal(chosen)) r.terminalUser = s.get();
-    r.live.insert(s.get());
   }
   s->backend = chosen;
   s->flags = o.flags;
@@ -255,10 +251,17 @@ int glz_open(const glz_open_options* options, glz_screen** screen) {
     ThisPlatformBackends().prepareTerminal((o.flags & GLZ_OPEN_KEEP_SIGNALS) == 0,
                                            (o.flags & GLZ_OPEN_INTERRUPT_ENDS) == 0);
   }
-  InstallPlatformServices(&s->services);
-  ResetConsoleScreen();
-  ResetKeyWait();
-  SetInterruptsAsKeys((o.flags & GLZ_OPEN_INTERRUPT_ENDS) == 0);
+  s->context = NewScreenContext(&s->services);
+  if (!s->context) {
+    std::lock_guard<std::mutex> hold(r.lock);
+    if (r.terminalUser == s.get()) r.terminalUser = nullptr;
+    return Fail(GLZ_ERROR_MEMORY, "glz_open: out of memory");
+  }
+  SetInterruptsAsKeys(s->context, (o.flags & GLZ_OPEN_INTERRUPT_ENDS) == 0);
+  {
+    std::lock_guard<std::mutex> hold(r.lock);
+    r.live.insert(s.get());
+  }
   glz_screen* opened = s.release();
   *screen = opened;
   if (o.mode != GLZ_MODE_TEXT) {
@@ -279,7 +282,7 @@ int glz_set_mode(glz_screen* screen, int32_t mode) {
   screen->mode = mode;
   if (screen->backend == GLZ_BACKEND_TERMINAL) {
     // The terminal shows every mode as text; a graphics mode it was in goes first.
-    CloseGraphicsScreen();
+    CloseGraphicsScreen(screen->context);
     return GLZ_OK;
   }
   return SwitchLayer(screen, mode);
@@ -287,19 +290,18 @@ int glz_set_mode(glz_screen* screen, int32_t mode) {
 
 void glz_close(glz_screen* screen) {
   if (!LiveScreen(screen)) return;
-  CloseGraphicsScreen();
-  RunEndHandlers();
+  CloseGraphicsScreen(screen->context);
+  RunEndHandlers(screen->context);
   if (UsesTerminal(screen->backend)) {
-    FlushConsoleOutput();
+    FlushConsoleOutput(screen->context);
     ConsoleDevice* console = screen->services.console;
     if (console && console->close) console->close(console);
   }
-  SetInterruptsAsKeys(false);
+  FreeScreenContext(screen->context);
   Registry& r = Screens();
   std::lock_guard<std::mutex> hold(r.lock);
   r.live.erase(screen);
   if (r.terminalUser == screen) r.terminalUser = nullptr;
-  if (layerUser == screen) layerUser = nullptr;
   delete screen;
 }
 
@@ -309,13 +311,15 @@ int glz_get_info(glz_screen* screen, glz_screen_info* info) {
     return Fail(GLZ_ERROR_ARGUMENT, "glz_get_info: no record");
   glz_screen_info out = GLZ_SCREEN_INFO_INIT;
   out.backend = screen->backend;
-  out.mode = GraphicsScreenOpen() || screen->backend == GLZ_BACKEND_TERMINAL ? screen->mode : 0;
+  out.mode = GraphicsScreenOpen(screen->context) || screen->backend == GLZ_BACKEND_TERMINAL
+                 ? screen->mode
+                 : 0;
   int columns = 0, rows = 0;
-  TextSize(&columns, &rows);
+  TextSize(screen->context, &columns, &rows);
   out.columns = columns;
   out.rows = rows;
   if (GraphicsScreen* s = Picture(screen)) {
-    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+    std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
     out.width = s->width;
     out.height = s->height;
     out.depth = s->depth;
@@ -337,7 +341,7 @@ int glz_print(glz_screen* screen, const char* bytes, size_t length) {
   const auto* at = reinterpret_cast<const std::uint8_t*>(bytes);
   while (length > 0) {
     const int n = static_cast<int>(std::min<size_t>(length, 1 << 30));
-    PrintString(at, n, false);
+    PrintString(screen->context, at, n, false);
     at += n;
     length -= static_cast<size_t>(n);
   }
@@ -346,7 +350,7 @@ int glz_print(glz_screen* screen, const char* bytes, size_t length) {
 
 int glz_newline(glz_screen* screen) {
   GLZ_CHECK_SCREEN(screen);
-  PrintNewline();
+  PrintNewline(screen->context);
   return GLZ_OK;
 }
 
@@ -355,16 +359,16 @@ int glz_clear(glz_screen* screen, int32_t area) {
   if (area < GLZ_CLEAR_DEFAULT || area > GLZ_CLEAR_VIEW)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_clear: no area %d", area);
   if (area == GLZ_CLEAR_DEFAULT)
-    ClearScreen();
+    ClearScreen(screen->context);
   else
-    ClearScreen(area);
+    ClearScreen(screen->context, area);
   return GLZ_OK;
 }
 
 int glz_text_size(glz_screen* screen, int32_t* columns, int32_t* rows) {
   GLZ_CHECK_SCREEN(screen);
   int c = 0, r = 0;
-  TextSize(&c, &r);
+  TextSize(screen->context, &c, &r);
   if (columns) *columns = c;
   if (rows) *rows = r;
   return GLZ_OK;
@@ -373,22 +377,22 @@ int glz_text_size(glz_screen* screen, int32_t* columns, int32_t* rows) {
 int glz_set_cursor(glz_screen* screen, int32_t row, int32_t column) {
   GLZ_CHECK_SCREEN(screen);
   int columns = 0, rows = 0;
-  TextSize(&columns, &rows);
-  const int last = textView.last ? textView.last : rows;
-  if (row < 0 || (row != 0 && (row < textView.first || row > last)) || column < 0 ||
-      column > columns)
+  TextSize(screen->context, &columns, &rows);
+  const int last = screen->context->textView.last ? screen->context->textView.last : rows;
+  if (row < 0 || (row != 0 && (row < screen->context->textView.first || row > last)) ||
+      column < 0 || column > columns)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_set_cursor: (%d, %d) is outside the text view", row,
                 column);
-  if (!GraphicsScreenOpen()) return NoPicture("glz_set_cursor");
-  PlaceCursor(row, column);
+  if (!GraphicsScreenOpen(screen->context)) return NoPicture("glz_set_cursor");
+  PlaceCursor(screen->context, row, column);
   return GLZ_OK;
 }
 
 int glz_get_cursor(glz_screen* screen, int32_t* row, int32_t* column) {
   GLZ_CHECK_SCREEN(screen);
   int r = 0, c = 0;
-  if (GraphicsScreen* s = CurrentGraphicsScreen()) {
-    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  if (GraphicsScreen* s = CurrentGraphicsScreen(screen->context)) {
+    std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
     r = s->cursorRow + 1;
     c = s->cursorColumn + 1;
   } else if (ConsoleDevice* console = screen->services.console) {
@@ -405,23 +409,23 @@ int glz_get_cursor(glz_screen* screen, int32_t* row, int32_t* column) {
 
 int glz_set_text_view(glz_screen* screen, int32_t first, int32_t last) {
   GLZ_CHECK_SCREEN(screen);
-  if (!CurrentGraphicsScreen()) return NoPicture("glz_set_text_view");
+  if (!CurrentGraphicsScreen(screen->context)) return NoPicture("glz_set_text_view");
   int columns = 0, rows = 0;
-  TextSize(&columns, &rows);
+  TextSize(screen->context, &columns, &rows);
   if (first < 1 || last < first || last > rows)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_set_text_view: rows %d to %d of %d", first, last, rows);
-  textView.first = first;
-  textView.last = last;
-  PlaceCursor(first, 1);
+  screen->context->textView.first = first;
+  screen->context->textView.last = last;
+  PlaceCursor(screen->context, first, 1);
   return GLZ_OK;
 }
 
 int glz_get_text_view(glz_screen* screen, int32_t* first, int32_t* last) {
   GLZ_CHECK_SCREEN(screen);
   int columns = 0, rows = 0;
-  TextSize(&columns, &rows);
-  if (first) *first = textView.first;
-  if (last) *last = textView.last ? textView.last : rows;
+  TextSize(screen->context, &columns, &rows);
+  if (first) *first = screen->context->textView.first;
+  if (last) *last = screen->context->textView.last ? screen->context->textView.last : rows;
   return GLZ_OK;
 }
 
@@ -434,7 +438,7 @@ int glz_set_colours(glz_screen* screen, uint32_t foreground, uint32_t background
   if (foreground > s->colourMask || background > s->colourMask)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_set_colours: %u, %u beyond %d bits", foreground,
                 background, s->depth);
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
   s->foreground = foreground;
   s->background = background;
   ExpandGlyphRows(s);
@@ -445,7 +449,7 @@ int glz_get_colours(glz_screen* screen, uint32_t* foreground, uint32_t* backgrou
   GLZ_CHECK_SCREEN(screen);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_get_colours");
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
   if (foreground) *foreground = s->foreground;
   if (background) *background = s->background;
   return GLZ_OK;
@@ -457,7 +461,7 @@ int glz_set_palette(glz_screen* screen, int32_t index, uint8_t red, uint8_t gree
   if (!s) return NoPicture("glz_set_palette");
   if (s->depth > 8 || index < 0 || index >= (1 << s->depth))
     return Fail(GLZ_ERROR_ARGUMENT, "glz_set_palette: no entry %d at %d bits", index, s->depth);
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
   s->activePalette[index] = Rgb{red, green, blue};
   s->paletteChanged = true;
   MarkChangedLines(s, 0, s->height);
@@ -471,7 +475,7 @@ int glz_get_palette(glz_screen* screen, int32_t index, uint8_t* red, uint8_t* gr
   if (!s) return NoPicture("glz_get_palette");
   if (s->depth > 8 || index < 0 || index >= (1 << s->depth))
     return Fail(GLZ_ERROR_ARGUMENT, "glz_get_palette: no entry %d at %d bits", index, s->depth);
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
   const Rgb c = s->activePalette[index];
   if (red) *red = c.red;
   if (green) *green = c.green;
@@ -510,7 +514,7 @@ int glz_put_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t colour) {
                 s->width, s->height);
   if (colour > s->colourMask)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_put_pixel: colour %u beyond %d bits", colour, s->depth);
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
   StoreValue(PixelAt(s, x, y), s->bytesPerPixel, colour);
   MarkChangedLines(s, y, y + 1);
   return GLZ_OK;
@@ -524,7 +528,7 @@ int glz_get_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t* colour) {
   if (x < 0 || y < 0 || x >= s->width || y >= s->height)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_get_pixel: (%d, %d) is off the %d x %d picture", x, y,
                 s->width, s->height);
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
   std::uint32_t value = 0;
   std::memcpy(&value, PixelAt(s, x, y), static_cast<std::size_t>(s->bytesPerPixel));
   *colour = value;
@@ -546,7 +550,7 @@ int glz_fill_rect(glz_screen* screen, int32_t x, int32_t y, int32_t width, int32
   if (left >= right || top >= bottom)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_fill_rect: (%d, %d) %d x %d lies off the picture", x, y,
                 width, height);
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
   for (long long line = top; line < bottom; ++line) {
     std::uint8_t* at = PixelAt(s, static_cast<int>(left), static_cast<int>(line));
     if (s->bytesPerPixel == 1)
@@ -565,7 +569,7 @@ int glz_lock_pixels(glz_screen* screen, glz_pixels* pixels) {
   if (!s) return NoPicture("glz_lock_pixels");
   if (pixels == nullptr || pixels->size < sizeof(uint32_t))
     return Fail(GLZ_ERROR_ARGUMENT, "glz_lock_pixels: no record");
-  ScreenLock.lock();  // held until glz_unlock_pixels
+  screen->context->lock.lock();  // held until glz_unlock_pixels
   glz_pixels out = GLZ_PIXELS_INIT;
   out.pixels = PagePixels(s, s->workPage);
   out.pitch = s->pitch;
@@ -584,7 +588,7 @@ int glz_unlock_pixels(glz_screen* screen, int32_t first_line, int32_t end_line) 
   const int first = std::clamp(first_line, 0, s->height);
   const int end = std::clamp(end_line, first, s->height);
   MarkChangedLines(s, first, end);
-  ScreenLock.unlock();
+  screen->context->lock.unlock();
   return GLZ_OK;
 }
 
@@ -592,8 +596,8 @@ int glz_unlock_pixels(glz_screen* screen, int32_t first_line, int32_t end_line) 
 
 int glz_install_glyph_sets(glz_screen* screen) {
   GLZ_CHECK_SCREEN(screen);
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-  InstallGlyphSets();
+  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+  InstallGlyphSets(screen->context);
   return GLZ_OK;
 }
 
@@ -601,7 +605,7 @@ int glz_install_glyph_sets(glz_screen* screen) {
 
 namespace {
 
-bool KnownHeight(int cellHeight) { return cellHeight == 8 || cellHeight == 14 || cellHeight == 16; }
+bool KnownHeight(int cellHeight) { return GlyphCellHeightIndex(cellHeight) >= 0; }
 
 int CheckTable(const char* call, int32_t cellHeight, const void* rows, size_t size) {
   if (!KnownHeight(cellHeight))
@@ -619,16 +623,16 @@ extern "C" {
 int glz_set_glyphs(glz_screen* screen, int32_t cell_height, const uint8_t* rows, size_t size) {
   GLZ_CHECK_SCREEN(screen);
   if (int status = CheckTable("glz_set_glyphs", cell_height, rows, size); status) return status;
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-  std::memcpy(GraphicsGlyphTable(cell_height).rowBytes, rows, size);
+  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+  std::memcpy(GraphicsGlyphTable(screen->context, cell_height)->rowBytes, rows, size);
   return GLZ_OK;
 }
 
 int glz_get_glyphs(glz_screen* screen, int32_t cell_height, uint8_t* rows, size_t size) {
   GLZ_CHECK_SCREEN(screen);
   if (int status = CheckTable("glz_get_glyphs", cell_height, rows, size); status) return status;
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-  std::memcpy(rows, GraphicsGlyphTable(cell_height).rowBytes, size);
+  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+  std::memcpy(rows, GraphicsGlyphTable(screen->context, cell_height)->rowBytes, size);
   return GLZ_OK;
 }
 
@@ -701,7 +705,8 @@ int glz_wait_event(glz_screen* screen, int32_t timeout_ms, glz_event* event) {
   if (event == nullptr || !CheckEventRecord(event))
     return Fail(GLZ_ERROR_ARGUMENT, "glz_wait_event: no event record");
   // A headless screen has only the keys the program stored: nothing else will come.
-  const KeyEvent got = WaitForKeyEvent(screen->backend == GLZ_BACKEND_HEADLESS ? 0 : timeout_ms);
+  const KeyEvent got =
+      WaitForKeyEvent(screen->context, screen->backend == GLZ_BACKEND_HEADLESS ? 0 : timeout_ms);
   if (got.kind == KeyEventKind::NoInput ||
       (screen->backend == GLZ_BACKEND_HEADLESS && got.kind == KeyEventKind::None))
     return Fail(GLZ_ERROR_NO_INPUT, "glz_wait_event: no key can come");
@@ -712,27 +717,27 @@ int glz_wait_event(glz_screen* screen, int32_t timeout_ms, glz_event* event) {
 int glz_wait_key(glz_screen* screen, glz_event* event) {
   GLZ_CHECK_SCREEN(screen);
   if (!CheckEventRecord(event)) return Fail(GLZ_ERROR_ARGUMENT, "glz_wait_key: bad event record");
-  if (screen->backend == GLZ_BACKEND_HEADLESS && !KeysStored())
+  if (screen->backend == GLZ_BACKEND_HEADLESS && !KeysStored(screen->context))
     return Fail(GLZ_ERROR_NO_INPUT, "glz_wait_key: no key can come");
   // The wait itself tests and clears the flag that every stored key sets; the oldest code tells
   // what ended it, and the rest are dropped.
-  const bool graphics = GraphicsScreenOpen();
-  WaitForKey();
+  const bool graphics = GraphicsScreenOpen(screen->context);
+  WaitForKey(screen->context);
   KeyEvent got{KeyEventKind::Wake, 0, 0, 0};
-  if (graphics && !GraphicsScreenOpen())
+  if (graphics && !GraphicsScreenOpen(screen->context))
     got = {KeyEventKind::DisplayLost, 0, 0, 0};
-  else if (KeysStored())
-    got = WaitForKeyEvent(0);
-  else if (!graphics && ConsoleInputEnded())
+  else if (KeysStored(screen->context))
+    got = WaitForKeyEvent(screen->context, 0);
+  else if (!graphics && ConsoleInputEnded(screen->context))
     got = {KeyEventKind::NoInput, 0, 0, 0};
-  DropStoredKeys();
+  DropStoredKeys(screen->context);
   FillEvent(got, event);
   return GLZ_OK;
 }
 
 int glz_wake(glz_screen* screen) {
   GLZ_CHECK_SCREEN(screen);
-  WakeKeyWaits();
+  WakeKeyWaits(screen->context);
   return GLZ_OK;
 }
 
@@ -760,12 +765,13 @@ int glz_push_event(glz_screen* screen, const glz_event* event) {
       return Fail(GLZ_ERROR_ARGUMENT, "glz_push_event: events of kind %d are not stored",
                   event->kind);
   }
-  if (GraphicsScreenOpen()) {
-    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-    StoreWindowKeyCode(code);
+  if (GraphicsScreenOpen(screen->context)) {
+    std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+    StoreWindowKeyCode(screen->context, code);
   } else {
     const int scan = event->size > offsetof(glz_event, scan_code) ? event->scan_code : 0;
-    StoreConsoleKeyCode(code, ConsoleKeyEvent{true, 1, code <= 255 ? code : 0, scan, 0, 0});
+    StoreConsoleKeyCode(screen->context, code,
+                        ConsoleKeyEvent{true, 1, code <= 255 ? code : 0, scan, 0, 0});
   }
   return GLZ_OK;
 }
@@ -776,7 +782,7 @@ int glz_beep(glz_screen* screen, int32_t frequency, int32_t duration_ms) {
   GLZ_CHECK_SCREEN(screen);
   if (frequency < 20 || frequency > 20000 || duration_ms < 0 || duration_ms > 10000)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_beep: %d Hz for %d ms", frequency, duration_ms);
-  FlushConsoleOutput();
+  FlushConsoleOutput(screen->context);
   screen->services.beep(frequency, duration_ms);
   return GLZ_OK;
 }

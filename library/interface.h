@@ -6,11 +6,14 @@
 #include "glifoza/glifoza.h"
 
 struct GraphicsScreen;
+struct ScreenContext;
 
 // Keeps the message for the calling thread's glz_last_error() and returns the status.
 int Fail(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // True for a handle glz_open gave out and glz_close has not taken back.
 bool LiveScreen(const glz_screen* screen);
+// The screen layer's screen behind a live handle.
+ScreenContext* ScreenOf(const glz_screen* screen);
 
 // The calls that read or write files and text encodings (library/files.cpp). The screen is live.
 int PrintUtf8(glz_screen* screen, const char* text, std::ptrdiff_t length);

@@ -10,7 +10,6 @@
 #include "platform/linux_platform.h"
 #include "platform/quiet_stderr.h"
 #include "platform/sdl.h"
-#include "screen/graphics_screen.h"
 
 namespace {
 
@@ -51,8 +50,6 @@ void MakeTone(int frequency, int durationMs, int rate) {
 }  // namespace
 
 void PlayBeep(int frequency, int durationMs) {
-  // Inside a graphics print the tone waits until the print has let the window go.
-  if (PutOffBeepDuringPrint(frequency, durationMs)) return;
   std::lock_guard<std::mutex> hold(beepLock);
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(durationMs);
   SDL_AudioSpec obtained{};

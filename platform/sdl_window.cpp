@@ -12,16 +12,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "platform/linux_platform.h"
 #include "platform/quiet_stderr.h"
 #include "platform/sdl.h"
 #include "platform/sdl_keys.h"
-#include "screen/graphics_screen.h"
 #include "screen/pixel_convert.h"
 #include "screen/screen_window.h"
 #include "screen/window_messages.h"
@@ -29,6 +30,7 @@
 namespace {
 
 struct SdlWindow {
+  WindowHost* host;  // the screen layer's side of this window
   SDL_Window* window;
   int width, height, lineRepeat;  // the picture is width x height * lineRepeat
   bool fullScreen;
@@ -64,6 +66,12 @@ struct Xlib {
 };
 Xlib xlib{};
 
+// The display is one per process, and so is its loss: once it has gone, no window opens again.
+std::atomic<bool> displayGone{false};
+// The host of the window that is open on the display; Xlib's process-wide handlers report to it.
+std::mutex hostLock;
+WindowHost* openHost = nullptr;
+
 bool ConnectionDead(Display* display) {
   if (!xlib.connectionNumber) return false;
   char byte;
@@ -71,9 +79,17 @@ bool ConnectionDead(Display* display) {
   return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
+// The host of the open window, told that the display has gone; nullptr when none is open.
+WindowHost* ReportLoss() {
+  displayGone = true;
+  std::lock_guard<std::mutex> hold(hostLock);
+  if (openHost) openHost->reportDisplayLost(openHost);
+  return openHost;
+}
+
 void LeaveDeadDisplay() {
-  ReportDisplayLost();
-  if (OnWindowThread()) AbandonWindowThread();
+  // On the window's own thread the host stops it here; the host stays valid while it runs.
+  if (WindowHost* host = ReportLoss()) host->leaveThread(host);
 }
 
 int OnIoError(Display*) {
@@ -89,7 +105,7 @@ int OnProtocolError(Display* display, XErrorEvent*) {
 }
 
 void OnIoErrorExit(Display*, void*) {
-  ReportDisplayLost();  // returning leaves the display defunct: Xlib's later calls do nothing
+  ReportLoss();  // returning leaves the display defunct: Xlib's later calls do nothing
 }
 
 using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
@@ -185,22 +201,38 @@ void AwaitKeysUp(SdlWindow* w) {
   for (;;) {
     HandleEvents(w);
     const Uint32 spent = SDL_GetTicks() - start;
-    if (DisplayLost() || !AnyKeyDown() || spent >= kKeysUpWaitMs) return;
+    if (displayGone || !AnyKeyDown() || spent >= kKeysUpWaitMs) return;
     pollfd display = {w->displayFd, POLLIN, 0};
     poll(&display, 1, static_cast<int>(std::min<Uint32>(kKeysUpWaitMs - spent, 10)));
   }
+}
+
+// The display serves one window at a time: a second screen's open gets none. The host is the
+// display's from the start of the open on, so a loss during it reaches the window's thread too.
+bool ClaimDisplay(WindowHost* host) {
+  std::lock_guard<std::mutex> hold(hostLock);
+  if (openHost) return false;
+  openHost = host;
+  return true;
+}
+
+void ReleaseDisplay(WindowHost* host) {
+  std::lock_guard<std::mutex> hold(hostLock);
+  if (openHost == host) openHost = nullptr;
 }
 
 void Close(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
   if (w->wakeFd >= 0) close(w->wakeFd);
   // After the display went, SDL's own clean-up would talk to the dead server: what is left of
-  // the window stays as it is.
-  if (!DisplayLost()) {
+  // the window stays as it is. The display is the window's until the end: a loss on the way
+  // still stops its thread.
+  if (!displayGone) {
     if (w->window && w->displayFd >= 0) AwaitKeysUp(w);
     if (w->window) SDL_DestroyWindow(w->window);
     QuitVideo();
   }
+  ReleaseDisplay(w->host);
   delete w;
 }
 
@@ -231,8 +263,7 @@ SDL_Surface* Surface(SdlWindow* w) {
   return w->surface;
 }
 
-void* Open(const WindowRequest* r) {
-  if (DisplayLost()) return nullptr;  // the display of this run is gone
+void* OpenClaimed(const WindowRequest* r) {
   {
     QuietStderr quiet;
     InstallXlibHandlers();
@@ -252,6 +283,7 @@ void* Open(const WindowRequest* r) {
   }
 
   auto* w = new SdlWindow{};
+  w->host = r->host;
   w->width = r->width;
   w->height = r->height;
   w->lineRepeat = r->lineRepeat;
@@ -278,6 +310,13 @@ void* Open(const WindowRequest* r) {
   w->displayFd = WatchDisplay(w->window, &w->display);
   SDL_RaiseWindow(w->window);
   return w;
+}
+
+void* Open(const WindowRequest* r) {
+  if (displayGone || !ClaimDisplay(r->host)) return nullptr;
+  void* window = OpenClaimed(r);
+  if (!window) ReleaseDisplay(r->host);
+  return window;
 }
 
 // ---- The picture ---------------------------------------------------------------------------
@@ -322,7 +361,7 @@ void ConvertLine(const SdlWindow* w, const std::uint8_t* from, int bytesPerPixel
 // The band onto the surface or into the picture, each line lineRepeat times.
 void ShowLines(void* handle, const FramebufferBand* band) {
   auto* w = static_cast<SdlWindow*>(handle);
-  if (DisplayLost()) return;
+  if (displayGone) return;
   SDL_Surface* s = Surface(w);
   if (!s) return;
   const size_t width = static_cast<size_t>(w->width);
@@ -385,7 +424,7 @@ void CopyToSurface(SdlWindow* w, int first, int end) {
 
 void Present(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
-  if (DisplayLost()) return;
+  if (displayGone) return;
   SDL_Surface* s = Surface(w);
   if (!s) return;
   const int lines = w->height * w->lineRepeat;
@@ -426,7 +465,7 @@ void ToggleFullScreen(SdlWindow* w) {
 
 bool HandleEvents(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
-  if (DisplayLost()) return false;
+  if (displayGone) return false;
   bool showAll = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -459,7 +498,8 @@ bool HandleEvents(void* handle) {
     if (n <= 0) continue;
     const KeyboardState keys = SdlKeyboardState();
     for (int i = 0; i < n; ++i) {
-      if (DeliverWindowMessage(messages[i], keys) == WindowMessageResult::ToggleFullScreen) {
+      if (w->host->deliverMessage(w->host, messages[i], keys) ==
+          WindowMessageResult::ToggleFullScreen) {
         ToggleFullScreen(w);
         showAll = true;
       }
@@ -472,7 +512,7 @@ bool HandleEvents(void* handle) {
 // server and reads what came meanwhile) lie in Xlib's or SDL's queue, and the connection does
 // not show them as readable any more.
 bool EventsQueued(const SdlWindow* w) {
-  if (w->display && xlib.eventsQueued && !DisplayLost() &&
+  if (w->display && xlib.eventsQueued && !displayGone &&
       xlib.eventsQueued(w->display, QueuedAlready) > 0)
     return true;
   return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
@@ -485,7 +525,7 @@ void WaitEvents(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
   if (EventsQueued(w)) return;
   pollfd fds[2] = {{w->wakeFd, POLLIN, 0}, {w->displayFd, POLLIN, 0}};
-  const int count = w->displayFd >= 0 && !DisplayLost() ? 2 : 1;
+  const int count = w->displayFd >= 0 && !displayGone ? 2 : 1;
   const bool recent = SDL_GetTicks() - w->lastEventTicks < 1000;
   if (poll(fds, static_cast<nfds_t>(count), recent ? 250 : -1) > 0 && (fds[0].revents & POLLIN)) {
     eventfd_t wakes;
@@ -500,6 +540,6 @@ const WindowBackend kSdlWindowBackend = {Open,    Close,        SetPalette, Show
 
 }  // namespace
 
-bool SdlDisplayLost() { return DisplayLost(); }
+bool SdlDisplayLost() { return displayGone; }
 
 const WindowBackend* SdlWindowBackend() { return &kSdlWindowBackend; }

@@ -79,7 +79,10 @@ void GiveBackInputModes(Terminal* t) {
 // ---- Signals -------------------------------------------------------------------------------
 
 // Read by the hang-up signal's handler and the notifier thread, set by the program's thread.
-std::atomic<int (*)(int)> closeHandler{nullptr};
+std::atomic<int (*)(ScreenContext*, int)> closeHandler{nullptr};
+// The handler's screen; the lock keeps a handler from running while it is changed.
+std::mutex closeLock;
+ScreenContext* closeScreen = nullptr;
 int notifyPipe[2] = {-1, -1};
 // Counts the SIGCONTs, so that a stop can tell whether it happened.
 std::atomic<unsigned> continues{0};
@@ -249,7 +252,8 @@ void InstallSignalHandlers() {
 void NotifierThread() {
   char kind;
   while (read(notifyPipe[0], &kind, 1) == 1) {
-    if (auto handler = closeHandler.load()) handler(kind);
+    std::lock_guard<std::mutex> hold(closeLock);
+    if (auto handler = closeHandler.load()) handler(closeScreen, kind);
   }
 }
 
@@ -679,7 +683,7 @@ int ParseCursorReport(const std::uint8_t* bytes, int length, int* row, int* colu
   return i;
 }
 
-void SetTerminalCloseHandler(int (*handler)(int kind)) {
+void SetTerminalCloseHandler(ScreenContext* screen, int (*handler)(ScreenContext*, int kind)) {
   static std::once_flag started;
   if (handler) {
     std::call_once(started, [] {
@@ -689,6 +693,8 @@ void SetTerminalCloseHandler(int (*handler)(int kind)) {
       std::thread(NotifierThread).detach();
     });
   }
+  std::lock_guard<std::mutex> hold(closeLock);
+  closeScreen = handler ? screen : nullptr;
   closeHandler = handler;
 }
 

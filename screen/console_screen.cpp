@@ -3,15 +3,14 @@
 #include <cstring>
 
 #include "screen/print_rules.h"
-#include "screen/screen_layer.h"
-
-ConsoleWindow consoleWindow;
+#include "screen/screen_context.h"
 
 namespace {
 
 constexpr std::uint8_t kBellCode = 7;
 
 struct ConsoleContext {
+  ScreenContext* screen;
   std::int32_t windowBottom;  // the visible band's last row at the request's start
   std::int32_t bufferColumns, bufferRows;
   std::uint16_t attribute;
@@ -19,37 +18,35 @@ struct ConsoleContext {
   bool viewSet;  // the print area's rows differ from the visible window's
 };
 
-bool accessed = false;
-bool pendingLineFeed = false;
+ConsoleDevice* Device(const ScreenContext* screen) { return Platform(screen).console; }
 
-ConsoleDevice* Device() { return Platform().console; }
-
-void ReadConsoleWindow() {
+void ReadConsoleWindow(ScreenContext* screen) {
+  ConsoleDevice* device = Device(screen);
   ConsoleInfo info{};
-  if (Device()->getInfo(Device(), &info)) {
-    consoleWindow = {0, static_cast<std::int16_t>(info.windowTop),
-                     static_cast<std::int16_t>(info.bufferColumns - 1),
-                     static_cast<std::int16_t>(info.windowBottom)};
+  if (device->getInfo(device, &info)) {
+    screen->console.window = {0, static_cast<std::int16_t>(info.windowTop),
+                              static_cast<std::int16_t>(info.bufferColumns - 1),
+                              static_cast<std::int16_t>(info.windowBottom)};
   } else {
-    consoleWindow = {0, 0, 0, 0};
+    screen->console.window = {0, 0, 0, 0};
   }
 }
 
-void FirstAccess() {
-  if (accessed) return;
-  accessed = true;
-  Device()->open(Device());
-  ReadConsoleWindow();
+void FirstAccess(ScreenContext* screen) {
+  if (screen->console.accessed) return;
+  screen->console.accessed = true;
+  Device(screen)->open(Device(screen));
+  ReadConsoleWindow(screen);
 }
 
-bool ConsoleWindowEmpty() {
-  return consoleWindow.left == consoleWindow.right || consoleWindow.top == consoleWindow.bottom;
+bool ConsoleWindowEmpty(const ConsoleWindow& window) {
+  return window.left == window.right || window.top == window.bottom;
 }
 
 // No console to draw on: the bytes go out as they are, the rest after a short write.
-void WriteUnchanged(const std::uint8_t* bytes, int count) {
+void WriteUnchanged(ConsoleDevice* device, const std::uint8_t* bytes, int count) {
   while (count > 0) {
-    const int written = Device()->writeRaw(Device(), bytes, count);
+    const int written = device->writeRaw(device, bytes, count);
     if (written <= 0) return;
     bytes += written;
     count -= written;
@@ -63,6 +60,12 @@ void BlankRow(ConsoleContext* c, int left, int right, int row) {
 int ConsoleWrite(PrintTarget* t, const std::uint8_t* bytes, int n) {
   auto* c = static_cast<ConsoleContext*>(t->context);
   return c->device->writeCells(c->device, t->x, t->y, bytes, n, c->attribute) ? 1 : 0;
+}
+
+// The bell sounds at once, in its place among the bytes.
+void ConsoleBeep(PrintTarget* t) {
+  auto* c = static_cast<ConsoleContext*>(t->context);
+  Platform(c->screen).beep(BeepFrequency, BeepDuration);
 }
 
 void ConsoleScroll(PrintTarget* t, int left, int top, int right, int bottom, int rows) {
@@ -106,25 +109,28 @@ void ConsoleScroll(PrintTarget* t, int left, int top, int right, int bottom, int
 
 }  // namespace
 
-void ConsolePrintRequest(const std::uint8_t* bytes, int count) {
+void ConsolePrintRequest(ScreenContext* screen, const std::uint8_t* bytes, int count) {
   if (count == 0) return;
-  FirstAccess();
+  FirstAccess(screen);
   // A terminal resized since the last request has another window already.
-  ReadConsoleWindow();
-  ConsoleDevice* device = Device();
-  if (ConsoleWindowEmpty()) {
-    WriteUnchanged(bytes, count);
+  ReadConsoleWindow(screen);
+  ConsoleDevice* device = Device(screen);
+  const ConsoleWindow& window = screen->console.window;
+  if (ConsoleWindowEmpty(window)) {
+    WriteUnchanged(device, bytes, count);
     return;
   }
 
   // The device may still hold what earlier requests drew: it is seen before the bell sounds.
   if (std::memchr(bytes, kBellCode, static_cast<size_t>(count)) != nullptr) device->flush(device);
 
-  const int windowTop = consoleWindow.top;
-  const int windowRows = consoleWindow.bottom - consoleWindow.top + 1;
-  if (textView.last == 0) textView.last = windowRows;
+  const int windowTop = window.top;
+  const int windowRows = window.bottom - window.top + 1;
+  TextView& view = screen->textView;
+  if (view.last == 0) view.last = windowRows;
 
   ConsoleContext context{};
+  context.screen = screen;
   context.device = device;
   context.windowBottom = windowTop + windowRows - 1;
 
@@ -144,10 +150,11 @@ void ConsolePrintRequest(const std::uint8_t* bytes, int count) {
   target.context = &context;
   target.write = ConsoleWrite;
   target.scroll = ConsoleScroll;
+  target.beep = ConsoleBeep;
   target.left = 0;
-  target.right = consoleWindow.right;
-  target.top = windowTop + textView.first - 1;
-  target.bottom = windowTop + textView.last - 1;
+  target.right = window.right;
+  target.top = windowTop + view.first - 1;
+  target.bottom = windowTop + view.last - 1;
   // A view kept from a taller screen never reaches past the buffer.
   if (target.bottom > context.bufferRows - 1) target.bottom = context.bufferRows - 1;
   if (target.top > target.bottom) target.top = target.bottom;
@@ -163,28 +170,22 @@ void ConsolePrintRequest(const std::uint8_t* bytes, int count) {
   if (target.x < target.left) target.x = target.left;
   if (target.x > target.right) target.x = target.right;
 
-  RunPrintRequest(&target, &pendingLineFeed, bytes, count);
+  RunPrintRequest(&target, &screen->console.pendingLineFeed, bytes, count);
 
   device->setCursor(device, target.x, target.y);
   if (target.top != windowTop && !context.viewSet)
     device->setWindow(device, target.left, target.top, target.right, target.bottom);
-  ReadConsoleWindow();
+  ReadConsoleWindow(screen);
 }
 
-void FlushConsoleOutput() {
-  if (!accessed) return;
-  ConsoleDevice* device = Device();
+void FlushConsoleOutput(ScreenContext* screen) {
+  if (!screen->console.accessed) return;
+  ConsoleDevice* device = Device(screen);
   if (device && device->flush) device->flush(device);
 }
 
-void ConsoleTextSize(int* columns, int* rows) {
-  *columns = consoleWindow.right + 1;
-  *rows = consoleWindow.bottom - consoleWindow.top + 1;
-}
-
-void ResetConsoleScreen() {
-  accessed = false;
-  pendingLineFeed = false;
-  consoleWindow = {0, 0, 0, 0};
-  textView = TextView{};
+void ConsoleTextSize(ScreenContext* screen, int* columns, int* rows) {
+  const ConsoleWindow& window = screen->console.window;
+  *columns = window.right + 1;
+  *rows = window.bottom - window.top + 1;
 }

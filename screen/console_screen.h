@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct ScreenContext;
+
 struct ConsoleInfo {
   int bufferColumns;
   int bufferRows;
@@ -64,12 +66,8 @@ struct ConsoleDevice {
 struct ConsoleWindow {
   std::int16_t left, top, right, bottom;
 };
-extern ConsoleWindow consoleWindow;
 
-void ConsolePrintRequest(const std::uint8_t* bytes, int count);
-void ConsoleTextSize(int* columns, int* rows);
+void ConsolePrintRequest(ScreenContext* screen, const std::uint8_t* bytes, int count);
+void ConsoleTextSize(ScreenContext* screen, int* columns, int* rows);
 // Sends what the console's requests have gathered; called before every wait.
-void FlushConsoleOutput();
-
-// Forgets the console's state, as at program start (for tests that run several consoles).
-void ResetConsoleScreen();
+void FlushConsoleOutput(ScreenContext* screen);

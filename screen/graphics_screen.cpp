@@ -1,58 +1,37 @@
 #include "screen/graphics_screen.h"
 
-#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
 
-#include "glyphs/default_glyphs.h"
 #include "screen/key_buffer.h"
 #include "screen/key_wait.h"
+#include "screen/screen_context.h"
 #include "screen/screen_layer.h"
-#include "screen/screen_lock.h"
 #include "screen/screen_window.h"
 
 namespace {
 
-GraphicsScreen* openScreen = nullptr;
-bool defaultsLoaded = false;
-bool endHandlerRegistered = false;
-char title[128] = {};
-std::atomic<bool> displayLost{false};
-
-// Beeps of a graphics print are played once it has let go of ScreenLock (see
-// PutOffBeepDuringPrint); only the program's thread prints.
-thread_local bool printing = false;
-struct HeldBeep {
-  int frequency, durationMs;
-};
-thread_local HeldBeep heldBeep;
-thread_local int heldBeeps = 0;
-
 // The graphics screen's operations. Each first looks whether the display went: the screen is
 // then closed and the operation goes to the console instead.
-void Print(const std::uint8_t* bytes, int count) {
-  if (LeaveLostDisplay()) return CurrentScreen().printRequest(bytes, count);
-  printing = true;
-  GraphicsPrintRequest(bytes, count);
-  printing = false;
-  const HeldBeep beep = heldBeep;
-  for (; heldBeeps > 0; --heldBeeps) Platform().beep(beep.frequency, beep.durationMs);
+void Print(ScreenContext* c, const std::uint8_t* bytes, int count) {
+  if (LeaveLostDisplay(c)) return CurrentScreen(c).printRequest(c, bytes, count);
+  GraphicsPrintRequest(c, bytes, count);
 }
 
-void Clear(int argument) {
-  if (LeaveLostDisplay()) return CurrentScreen().clearScreen(argument);
-  GraphicsClearScreen(argument);
+void Clear(ScreenContext* c, int argument) {
+  if (LeaveLostDisplay(c)) return CurrentScreen(c).clearScreen(c, argument);
+  GraphicsClearScreen(c, argument);
 }
 
-void Place(int row, int column) {
-  if (LeaveLostDisplay()) return CurrentScreen().placeCursor(row, column);
-  GraphicsPlaceCursor(row, column);
+void Place(ScreenContext* c, int row, int column) {
+  if (LeaveLostDisplay(c)) return CurrentScreen(c).placeCursor(c, row, column);
+  GraphicsPlaceCursor(c, row, column);
 }
 
-void Size(int* columns, int* rows) {
-  if (LeaveLostDisplay()) return CurrentScreen().textSize(columns, rows);
-  GraphicsTextSize(columns, rows);
+void Size(ScreenContext* c, int* columns, int* rows) {
+  if (LeaveLostDisplay(c)) return CurrentScreen(c).textSize(c, columns, rows);
+  GraphicsTextSize(c, columns, rows);
 }
 
 const ScreenOperations graphicsOperations = {Print, GraphicsWaitForKey, Clear, Place, Size};
@@ -62,21 +41,16 @@ const ScreenOperations graphicsOperations = {Print, GraphicsWaitForKey, Clear, P
 constexpr std::size_t kMaxPageBytes = std::size_t{64} << 20;
 constexpr std::size_t kPageAlignment = 64;
 
-std::int32_t Failed() {
-  runTimeError = 1;
-  return 1;
-}
-
 // Stops the window, frees the screen and gives the operations back to the console.
-void CloseOpenScreen() {
-  GraphicsScreen* s = openScreen;
+void CloseOpenScreen(ScreenContext* c) {
+  GraphicsScreen* s = c->graphics.open;
   if (!s) return;
-  RouteScreenOperations(nullptr);
-  // The window thread takes ScreenLock itself: it is stopped and joined before the screen goes.
+  RouteScreenOperations(c, nullptr);
+  // The window thread takes the lock itself: it is stopped and joined before the screen goes.
   CloseScreenWindow(s->window);
   {
-    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-    openScreen = nullptr;
+    std::lock_guard<std::recursive_mutex> hold(c->lock);
+    c->graphics.open = nullptr;
   }
   delete s;
 }
@@ -98,18 +72,11 @@ int EffectiveDepth(std::int32_t mode, int rowDepth, std::int32_t depth) {
   }
 }
 
-void LoadDefaults() {
-  // The palettes are constant data of the program; only the glyph rows are filled.
-  std::memcpy(GraphicsGlyphTable(8).rowBytes, DefaultGlyphs8x8.data(), DefaultGlyphs8x8.size());
-  std::memcpy(GraphicsGlyphTable(14).rowBytes, DefaultGlyphs8x14.data(), DefaultGlyphs8x14.size());
-  std::memcpy(GraphicsGlyphTable(16).rowBytes, DefaultGlyphs8x16.data(), DefaultGlyphs8x16.size());
-  defaultsLoaded = true;
-}
-
 // The caption: the program's file name without its directories and its extension.
-void FillTitle() {
+void FillTitle(ScreenContext* c) {
+  char* title = c->graphics.title;
   char path[128] = {};
-  int n = Platform().programPath ? Platform().programPath(path, 127) : 0;
+  int n = Platform(c).programPath ? Platform(c).programPath(path, 127) : 0;
   if (n < 0) n = 0;
   if (n > 126) n = 126;
   path[n] = '\0';
@@ -138,8 +105,9 @@ std::size_t PageBytes(const ScreenMode& row, int bitDepth, int pages) {
 
 // A screen in the mode, all in the background colour, its palette set and every line marked
 // for the window; nullptr when its memory cannot be had.
-std::unique_ptr<GraphicsScreen> NewScreen(std::int32_t mode, const ScreenMode& row,
-                                          std::int32_t depth, int pages, std::int32_t flags) {
+std::unique_ptr<GraphicsScreen> NewScreen(ScreenContext* c, std::int32_t mode,
+                                          const ScreenMode& row, std::int32_t depth, int pages,
+                                          std::int32_t flags) {
   std::unique_ptr<GraphicsScreen> s(new (std::nothrow) GraphicsScreen{});
   if (!s) return nullptr;
   const int bitDepth = EffectiveDepth(mode, row.depth, depth);
@@ -156,13 +124,11 @@ std::unique_ptr<GraphicsScreen> NewScreen(std::int32_t mode, const ScreenMode& r
   s->lineRepeat = row.lineRepeat;
   s->palette = row.palette;
   s->attributeMap = DefaultAttributeMap(mode);
-  s->glyphTable = row.glyphTable;
-  s->aspect = row.aspect != 0 ? row.aspect : 4.0f / 3.0f * row.height / row.width;
+  s->glyphTable = GraphicsGlyphTable(c, row.cellHeight);
   s->flags = flags;
   s->colourMask = bitDepth >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bitDepth) - 1;
   s->bytesPerPixel = bitDepth <= 8 ? 1 : bitDepth / 8;
   s->pitch = row.width * s->bytesPerPixel;
-  s->pageCount = pages;
   s->visiblePage = s->workPage = 0;
   s->textColumns = row.textColumns;
   s->textRows = row.textRows;
@@ -178,24 +144,40 @@ std::unique_ptr<GraphicsScreen> NewScreen(std::int32_t mode, const ScreenMode& r
   return s;
 }
 
-ScreenWindow* OpenWindow(GraphicsScreen* s, std::int32_t refreshRate) {
+// The colours a screen can show at once: its pixel values, narrowed by its palette or attribute
+// map where the pixels are indexed.
+int ColoursShown(const GraphicsScreen& s) {
+  const int values = s.depth >= 24 ? 1 << 24 : 1 << s.depth;
+  if (s.bytesPerPixel > 1) return values;
+  const int indexed = s.attributeMap ? s.attributeMap->count
+                      : s.palette    ? s.palette->count
+                                     : values;
+  return indexed < values ? indexed : values;
+}
+
+ScreenWindow* OpenWindow(ScreenContext* c, GraphicsScreen* s) {
   WindowRequest request{};
-  request.caption = title;
+  request.caption = c->graphics.title;
   request.width = s->width;
   request.height = s->height;
   request.lineRepeat = s->lineRepeat;
-  request.pictureAspect = s->width * s->aspect / s->height;
-  request.refreshRate = refreshRate;
   request.fullScreen = (s->flags & FullScreenFlag) != 0;
   request.fullScreenToggle = (s->flags & NoFullScreenToggleFlag) == 0;
-  return OpenScreenWindow(Platform().window, s, &request);
+  request.colours = ColoursShown(*s);
+  request.cellHeight = s->glyphTable->cellHeight;
+  request.textColumns = s->textColumns;
+  request.textRows = s->textRows;
+  return OpenScreenWindow(c, Platform(c).window, s, &request);
 }
 
 }  // namespace
 
-const char* GraphicsWindowTitle() { return title; }
+GraphicsScreen* CurrentGraphicsScreen(ScreenContext* c) { return c->graphics.open; }
 
-GraphicsScreen* CurrentGraphicsScreen() { return openScreen; }
+GlyphTable* GraphicsGlyphTable(ScreenContext* c, int cellHeight) {
+  const int index = GlyphCellHeightIndex(cellHeight);
+  return index < 0 ? nullptr : &c->glyphs.tables[index];
+}
 
 std::uint8_t* PagePixels(GraphicsScreen* s, int page) {
   // The first page starts on a 64-byte boundary (the allocation has room for it): the drawing's
@@ -223,72 +205,64 @@ void ExpandGlyphRows(GraphicsScreen* s) {
   }
 }
 
-std::int32_t SetScreenMode(std::int32_t mode, std::int32_t depth, std::int32_t pages,
-                           std::int32_t flags, std::int32_t refreshRate) {
+std::int32_t SetScreenMode(ScreenContext* c, std::int32_t mode, std::int32_t depth,
+                           std::int32_t pages, std::int32_t flags) {
   const ScreenMode* row = FindScreenMode(mode);
-  if (mode != 0 && (!row || row->width == 0)) return Failed();
+  if (mode != 0 && (!row || row->width == 0)) return 1;
   if (pages < 1) pages = 1;
   if (mode != 0 && PageBytes(*row, EffectiveDepth(mode, row->depth, depth), pages) > kMaxPageBytes)
-    return Failed();
+    return 1;
 
-  const bool closed = openScreen != nullptr;
-  CloseOpenScreen();
+  const bool closed = c->graphics.open != nullptr;
+  CloseOpenScreen(c);
   if (mode == 0) {
     // Back to the console. A terminal is not ours to resize or clear: it stays as it is, and the
     // console's print area is the terminal's own rows again.
-    textView = TextView{};
-    runTimeError = 0;
+    c->textView = TextView{};
     return 0;
   }
 
-  if (!defaultsLoaded) LoadDefaults();
-  if (title[0] == '\0') FillTitle();
+  if (c->graphics.title[0] == '\0') FillTitle(c);
   // The screen is complete before its window thread first looks at it; until it has a window it
   // belongs to this function alone.
-  std::unique_ptr<GraphicsScreen> s = NewScreen(mode, *row, depth, pages, flags);
-  if (s) s->window = OpenWindow(s.get(), refreshRate);
+  std::unique_ptr<GraphicsScreen> s = NewScreen(c, mode, *row, depth, pages, flags);
+  if (s) s->window = OpenWindow(c, s.get());
   if (!s || !s->window) {
-    if (closed) textView = TextView{};  // no window: the console carries on, on its own rows
-    return Failed();
+    if (closed) c->textView = TextView{};  // no window: the console carries on, on its own rows
+    return 1;
   }
 
   {
-    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-    openScreen = s.release();
+    std::lock_guard<std::recursive_mutex> hold(c->lock);
+    c->graphics.open = s.release();
   }
-  if (!endHandlerRegistered) {
-    RegisterEndHandler(CloseGraphicsScreen);
-    endHandlerRegistered = true;
+  if (!c->graphics.endHandlerRegistered) {
+    RegisterEndHandler(c, CloseGraphicsScreen);
+    c->graphics.endHandlerRegistered = true;
   }
-  textView.first = 1;
-  textView.last = openScreen->textRows;
-  RouteScreenOperations(&graphicsOperations);
-  runTimeError = 0;
+  c->textView.first = 1;
+  c->textView.last = c->graphics.open->textRows;
+  RouteScreenOperations(c, &graphicsOperations);
   return 0;
 }
 
-void CloseGraphicsScreen() {
-  if (!openScreen) return;
-  CloseOpenScreen();
-  textView = TextView{};  // the console's print area is its own rows again
+void CloseGraphicsScreen(ScreenContext* c) {
+  if (!c->graphics.open) return;
+  CloseOpenScreen(c);
+  c->textView = TextView{};  // the console's print area is its own rows again
 }
 
-void ReportDisplayLost() {
-  if (displayLost.exchange(true)) return;
-  SignalKeyWaiters();  // a wait on the window ends
+void ReportDisplayLost(ScreenContext* c) {
+  if (c->graphics.displayLost.exchange(true)) return;
+  SignalKeyWaiters(c);  // a wait on the window ends
 }
 
-bool DisplayLost() { return displayLost.load(std::memory_order_acquire); }
-
-bool LeaveLostDisplay() {
-  if (!openScreen || !DisplayLost()) return false;
-  CloseGraphicsScreen();
-  return true;
+bool DisplayLost(const ScreenContext* c) {
+  return c->graphics.displayLost.load(std::memory_order_acquire);
 }
 
-bool PutOffBeepDuringPrint(int frequency, int durationMs) {
-  if (!printing) return false;
-  heldBeep = {frequency, durationMs};
-  ++heldBeeps;
+bool LeaveLostDisplay(ScreenContext* c) {
+  if (!c->graphics.open || !DisplayLost(c)) return false;
+  CloseGraphicsScreen(c);
   return true;
 }

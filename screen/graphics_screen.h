@@ -1,5 +1,5 @@
-// The graphics screen: numbered screen modes shown in a desktop window, with three glyph tables
-// and built-in palettes that are filled once, at the first switch into a graphics mode.
+// The graphics screen: numbered screen modes shown in a window, drawn with the screen's three
+// glyph tables and built-in palettes.
 #pragma once
 
 #include <cstdint>
@@ -8,37 +8,34 @@
 #include "glyphs/glyph_table.h"
 #include "screen/mode_table.h"
 
+struct ScreenContext;
 struct ScreenWindow;
 
 // Switches to the mode; returns 0, or 1 (and changes nothing) for a mode number without a mode.
 // A switch whose window cannot be opened leaves the console in charge and returns 1 as well.
 // Mode 0 closes any graphics screen and returns to the console.
-std::int32_t SetScreenMode(std::int32_t mode, std::int32_t depth, std::int32_t pages,
-                           std::int32_t flags, std::int32_t refreshRate);
+std::int32_t SetScreenMode(ScreenContext* context, std::int32_t mode, std::int32_t depth,
+                           std::int32_t pages, std::int32_t flags);
 // Closes the window and routes the screen-layer operations back to the console.
-void CloseGraphicsScreen();
-// The display the windows live on has gone for good (its server died or hung up on us). The
-// platform calls this from whichever thread noticed; from then on no window opens, the open
-// one counts as closed by its close box, and the run goes on in the console.
-void ReportDisplayLost();
-bool DisplayLost();
+void CloseGraphicsScreen(ScreenContext* context);
+// The display the windows live on has gone for good (the window's host reports it, from
+// whichever thread noticed): from then on no window opens, the open one counts as closed by its
+// close box, and the run goes on in the console.
+void ReportDisplayLost(ScreenContext* context);
+bool DisplayLost(const ScreenContext* context);
 // When the display of the open screen's window has gone: closes the screen as its close box
 // would end a wait, so that the console takes over; true when it did.
-bool LeaveLostDisplay();
-// For the platform's beep: a beep asked for inside a graphics print (which holds ScreenLock) is
-// held back and played when the print is over, so the window is not stopped for the length of
-// the tone. True when it was held back.
-bool PutOffBeepDuringPrint(int frequency, int durationMs);
+bool LeaveLostDisplay(ScreenContext* context);
 
-// The graphics screen's three glyph tables, cell heights 8, 14 and 16. Their row storage stays
-// at the same place for the whole run.
-GlyphTable& GraphicsGlyphTable(int cellHeight);
+// The screen's glyph table of the cell height (8, 14 or 16); nullptr for any other height. Its
+// row storage stays at the same place for the context's life.
+GlyphTable* GraphicsGlyphTable(ScreenContext* context, int cellHeight);
 
 // SetScreenMode's flag bits.
 inline constexpr std::int32_t FullScreenFlag = 1;
 inline constexpr std::int32_t NoFullScreenToggleFlag = 4;
 
-// The state of the one open graphics screen.
+// The state of the open graphics screen.
 struct GraphicsScreen {
   std::int32_t mode;
   int width, height, depth, lineRepeat;
@@ -46,14 +43,12 @@ struct GraphicsScreen {
   const AttributeMap* attributeMap;
   GlyphTable* glyphTable;
   int textColumns, textRows;
-  float aspect;
   std::int32_t flags;
 
   std::uint32_t colourMask;
   int bytesPerPixel;
-  int pitch;  // bytes per framebuffer line
-  int pageCount;
-  std::unique_ptr<std::uint8_t[]> pages;  // pageCount pages of height lines of pitch bytes
+  int pitch;                              // bytes per framebuffer line
+  std::unique_ptr<std::uint8_t[]> pages;  // the pages of height lines of pitch bytes
   int visiblePage, workPage;
 
   Rgb activePalette[256];
@@ -69,8 +64,8 @@ struct GraphicsScreen {
 
   std::unique_ptr<std::uint8_t[]> changedLines;  // one mark per window line
   // The window's copy of what it shows next: the marked lines of the visible page and the
-  // palette, taken whole under ScreenLock and converted by the window after letting go of it, so
-  // every line it shows is one moment's line. Only the window's turn touches them.
+  // palette, taken whole under the screen's lock and converted by the window after letting go of
+  // it, so every line it shows is one moment's line. Only the window's turn touches them.
   std::unique_ptr<std::uint8_t[]> handOverLines;  // height lines of pitch bytes
   Rgb handOverPalette[256];
 
@@ -78,9 +73,7 @@ struct GraphicsScreen {
 };
 
 // The open graphics screen, or nullptr; for tests and the graphics text output.
-GraphicsScreen* CurrentGraphicsScreen();
-// The window caption, empty until the first switch into a graphics mode.
-const char* GraphicsWindowTitle();
+GraphicsScreen* CurrentGraphicsScreen(ScreenContext* context);
 std::uint8_t* PagePixels(GraphicsScreen* screen, int page);
 
 // Marks framebuffer lines [first, end) changed for the window (all window lines they cover).
@@ -89,7 +82,7 @@ void MarkChangedLines(GraphicsScreen* screen, int first, int end);
 void ExpandGlyphRows(GraphicsScreen* screen);
 
 // The graphics screen's side of the screen-layer operations (graphics_text.cpp).
-void GraphicsPrintRequest(const std::uint8_t* bytes, int count);
-void GraphicsClearScreen(int argument);
-void GraphicsPlaceCursor(int row, int column);
-void GraphicsTextSize(int* columns, int* rows);
+void GraphicsPrintRequest(ScreenContext* context, const std::uint8_t* bytes, int count);
+void GraphicsClearScreen(ScreenContext* context, int argument);
+void GraphicsPlaceCursor(ScreenContext* context, int row, int column);
+void GraphicsTextSize(ScreenContext* context, int* columns, int* rows);

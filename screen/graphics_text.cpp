@@ -1,6 +1,6 @@
 // Text on the graphics screen: the screen's write and scroll for the output rules, its print
 // request, clear, cursor placement and text size. Everything here runs on the program's thread
-// with ScreenLock held while it touches the framebuffer.
+// with the screen's lock held while it touches the framebuffer.
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -8,16 +8,16 @@
 #include "screen/cell_blit.h"
 #include "screen/graphics_screen.h"
 #include "screen/print_rules.h"
-#include "screen/screen_layer.h"
-#include "screen/screen_lock.h"
+#include "screen/screen_context.h"
 
 namespace {
 
-// What a request hands the rules behind PrintTarget.context: the screen and the framebuffer
-// lines it changed, [first, end).
+// What a request hands the rules behind PrintTarget.context: the screen, the framebuffer lines
+// it changed, [first, end), and the beeps it asked for.
 struct DrawContext {
   GraphicsScreen* screen;
   int first, end;
+  int beeps;
 };
 
 void Widen(DrawContext* c, int first, int end) {
@@ -118,10 +118,14 @@ void GraphicsScroll(PrintTarget* t, int left, int top, int right, int bottom, in
   t->y = bottom;
 }
 
+// A beep waits until the request has let go of the lock, so the window is not stopped for the
+// length of the tone.
+void GraphicsBeep(PrintTarget* t) { static_cast<DrawContext*>(t->context)->beeps++; }
+
 // The text view as rows of this screen, 0-based and inside the grid.
-void ViewRows(const GraphicsScreen* s, int* top, int* bottom) {
-  *top = std::clamp(textView.first - 1, 0, s->textRows - 1);
-  *bottom = std::clamp(textView.last - 1, *top, s->textRows - 1);
+void ViewRows(const TextView& view, const GraphicsScreen* s, int* top, int* bottom) {
+  *top = std::clamp(view.first - 1, 0, s->textRows - 1);
+  *bottom = std::clamp(view.last - 1, *top, s->textRows - 1);
 }
 
 void MoveCursor(GraphicsScreen* s, int row, int column) {
@@ -132,38 +136,44 @@ void MoveCursor(GraphicsScreen* s, int row, int column) {
 
 }  // namespace
 
-void GraphicsPrintRequest(const std::uint8_t* bytes, int count) {
+void GraphicsPrintRequest(ScreenContext* c, const std::uint8_t* bytes, int count) {
   if (count == 0) return;
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-  GraphicsScreen* s = CurrentGraphicsScreen();
-  if (!s) return;
+  DrawContext context{nullptr, 0, 0, 0};
+  {
+    std::lock_guard<std::recursive_mutex> hold(c->lock);
+    GraphicsScreen* s = CurrentGraphicsScreen(c);
+    if (!s) return;
 
-  DrawContext context{s, 0, 0};
-  PrintTarget target{};
-  target.context = &context;
-  target.scroll = GraphicsScroll;
-  target.write = GraphicsWrite;
-  target.left = 0;
-  target.right = s->textColumns - 1;
-  ViewRows(s, &target.top, &target.bottom);
-  target.x = std::clamp(s->cursorColumn, 0, target.right);
-  target.y = std::clamp(s->cursorRow, 0, target.bottom);
+    context.screen = s;
+    PrintTarget target{};
+    target.context = &context;
+    target.scroll = GraphicsScroll;
+    target.write = GraphicsWrite;
+    target.beep = GraphicsBeep;
+    target.left = 0;
+    target.right = s->textColumns - 1;
+    ViewRows(c->textView, s, &target.top, &target.bottom);
+    target.x = std::clamp(s->cursorColumn, 0, target.right);
+    target.y = std::clamp(s->cursorRow, 0, target.bottom);
 
-  RunPrintRequest(&target, &s->pendingLineFeed, bytes, count);
+    RunPrintRequest(&target, &s->pendingLineFeed, bytes, count);
 
-  s->cursorColumn = target.x;
-  s->cursorRow = target.y;
-  if (s->workPage == s->visiblePage) MarkChangedLines(s, context.first, context.end);
+    s->cursorColumn = target.x;
+    s->cursorRow = target.y;
+    if (s->workPage == s->visiblePage) MarkChangedLines(s, context.first, context.end);
+  }
+  for (; context.beeps > 0; --context.beeps) Platform(c).beep(BeepFrequency, BeepDuration);
 }
 
-void GraphicsClearScreen(int argument) {
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-  GraphicsScreen* s = CurrentGraphicsScreen();
+void GraphicsClearScreen(ScreenContext* c, int argument) {
+  std::lock_guard<std::recursive_mutex> hold(c->lock);
+  GraphicsScreen* s = CurrentGraphicsScreen(c);
   if (!s) return;
+  const TextView& view = c->textView;
   int top = 0, bottom = 0;
-  ViewRows(s, &top, &bottom);
+  ViewRows(view, s, &top, &bottom);
   if (argument == ClearWholeScreen) {
-    const bool wholeGrid = textView.first == 1 && textView.last == s->textRows;
+    const bool wholeGrid = view.first == 1 && view.last == s->textRows;
     argument = wholeGrid ? 0 : 2;
   }
 
@@ -191,13 +201,13 @@ void GraphicsClearScreen(int argument) {
   if (s->workPage == s->visiblePage) MarkChangedLines(s, first, end);
 }
 
-void GraphicsPlaceCursor(int row, int column) {
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-  if (GraphicsScreen* s = CurrentGraphicsScreen()) MoveCursor(s, row, column);
+void GraphicsPlaceCursor(ScreenContext* c, int row, int column) {
+  std::lock_guard<std::recursive_mutex> hold(c->lock);
+  if (GraphicsScreen* s = CurrentGraphicsScreen(c)) MoveCursor(s, row, column);
 }
 
-void GraphicsTextSize(int* columns, int* rows) {
-  GraphicsScreen* s = CurrentGraphicsScreen();
+void GraphicsTextSize(ScreenContext* c, int* columns, int* rows) {
+  GraphicsScreen* s = CurrentGraphicsScreen(c);
   *columns = s ? s->textColumns : 0;
   *rows = s ? s->textRows : 0;
 }

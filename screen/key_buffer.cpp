@@ -2,80 +2,63 @@
 
 #include <chrono>
 
-#include "screen/screen_layer.h"
-#include "screen/screen_lock.h"
+#include "screen/screen_context.h"
 
-ConsoleKeyBuffer consoleKeys{};
-KeyBuffer<WindowKeySlots> windowKeys{};
-
-namespace {
-std::mutex signalLock;
-std::condition_variable signalled;
-std::uint64_t signals = 0;
-void (*platformWait)(std::uint64_t seen, int timeoutMs) = nullptr;
-}  // namespace
-
-std::uint64_t KeySignalCount() {
-  std::lock_guard<std::mutex> hold(signalLock);
-  return signals;
+std::uint64_t KeySignalCount(ScreenContext* screen) {
+  std::lock_guard<std::mutex> hold(screen->keys.signalLock);
+  return screen->keys.signals;
 }
 
-void SignalKeyWaiters() {
+void SignalKeyWaiters(ScreenContext* screen) {
   {
-    std::lock_guard<std::mutex> hold(signalLock);
-    ++signals;
+    std::lock_guard<std::mutex> hold(screen->keys.signalLock);
+    ++screen->keys.signals;
   }
-  signalled.notify_all();
+  screen->keys.signalled.notify_all();
 }
 
-void SetKeySignalWait(void (*wait)(std::uint64_t seen, int timeoutMs)) { platformWait = wait; }
+bool KeySignalWaitHandedOver(const ScreenContext* screen) {
+  return Platform(screen).waitForKeySignal != nullptr;
+}
 
-bool KeySignalWaitHandedOver() { return platformWait != nullptr; }
-
-void WaitForKeySignal(std::uint64_t seen, int timeoutMs) {
-  if (platformWait) return platformWait(seen, timeoutMs);
-  std::unique_lock<std::mutex> hold(signalLock);
+void WaitForKeySignal(ScreenContext* screen, std::uint64_t seen, int timeoutMs) {
+  if (auto wait = Platform(screen).waitForKeySignal) return wait(screen, seen, timeoutMs);
+  ScreenContext::Keys& k = screen->keys;
+  std::unique_lock<std::mutex> hold(k.signalLock);
   if (timeoutMs < 0)
-    signalled.wait(hold, [seen] { return signals != seen; });
+    k.signalled.wait(hold, [&] { return k.signals != seen; });
   else
-    signalled.wait_for(hold, std::chrono::milliseconds(timeoutMs),
-                       [seen] { return signals != seen; });
+    k.signalled.wait_for(hold, std::chrono::milliseconds(timeoutMs),
+                         [&] { return k.signals != seen; });
 }
 
-void StoreConsoleKeyCode(std::int32_t code, const ConsoleKeyEvent& event) {
-  std::lock_guard<std::mutex> hold(consoleKeys.lock);
-  consoleKeys.events[StoreKeyCode(&consoleKeys.ring, code)] = event;
-  SignalKeyWaiters();
+void StoreConsoleKeyCode(ScreenContext* screen, std::int32_t code, const ConsoleKeyEvent& event) {
+  ConsoleKeyBuffer& keys = screen->keys.console;
+  std::lock_guard<std::mutex> hold(keys.lock);
+  keys.events[StoreKeyCode(&keys.ring, code)] = event;
+  SignalKeyWaiters(screen);
   // The console's wait sleeps in its device, which a code stored by another thread (the close
   // notification) must wake as well.
-  ConsoleDevice* console = Platform().console;
+  ConsoleDevice* console = Platform(screen).console;
   if (console && console->wakeInputWait) console->wakeInputWait(console);
 }
 
-bool TakeConsoleKeyRegistered() {
-  std::lock_guard<std::mutex> hold(consoleKeys.lock);
-  const bool registered = consoleKeys.ring.keyRegistered != 0;
-  consoleKeys.ring.keyRegistered = 0;
+bool TakeConsoleKeyRegistered(ScreenContext* screen) {
+  ConsoleKeyBuffer& keys = screen->keys.console;
+  std::lock_guard<std::mutex> hold(keys.lock);
+  const bool registered = keys.ring.keyRegistered != 0;
+  keys.ring.keyRegistered = 0;
   return registered;
 }
 
-void StoreWindowKeyCode(std::int32_t code) {
-  StoreKeyCode(&windowKeys, code);
-  SignalKeyWaiters();
+void StoreWindowKeyCode(ScreenContext* screen, std::int32_t code) {
+  StoreKeyCode(&screen->keys.window, code);
+  SignalKeyWaiters(screen);
 }
 
-bool TakeWindowKeyRegistered() {
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-  const bool registered = windowKeys.keyRegistered != 0;
-  windowKeys.keyRegistered = 0;
+bool TakeWindowKeyRegistered(ScreenContext* screen) {
+  std::lock_guard<std::recursive_mutex> hold(screen->lock);
+  const bool registered = screen->keys.window.keyRegistered != 0;
+  screen->keys.window.keyRegistered = 0;
   return registered;
-}
-
-void ResetKeyBuffers() {
-  {
-    std::lock_guard<std::mutex> hold(consoleKeys.lock);
-    consoleKeys.ring = {};
-  }
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-  windowKeys = {};
 }

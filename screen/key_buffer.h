@@ -1,12 +1,13 @@
-// The two key rings: the console's and the window's. Both live from program start to the end and
-// are never emptied; a wait only tests and clears keyRegistered.
+// The two key rings of a screen: the console's and the window's. Both live as long as their
+// screen and are never emptied; a wait only tests and clears keyRegistered.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
 #include "screen/console_screen.h"
+
+struct ScreenContext;
 
 inline constexpr int ConsoleKeySlots = 512;
 inline constexpr int WindowKeySlots = 16;
@@ -39,30 +40,20 @@ struct ConsoleKeyBuffer {
   ConsoleKeyEvent events[ConsoleKeySlots];
   std::mutex lock;
 };
-extern ConsoleKeyBuffer consoleKeys;
-// The window's ring, guarded by ScreenLock.
-extern KeyBuffer<WindowKeySlots> windowKeys;
 
 // Takes the console ring's lock itself.
-void StoreConsoleKeyCode(std::int32_t code, const ConsoleKeyEvent& event);
-bool TakeConsoleKeyRegistered();
-// The caller holds ScreenLock (the window's thread does while it handles messages).
-void StoreWindowKeyCode(std::int32_t code);
-// Takes ScreenLock for the test of the flag only.
-bool TakeWindowKeyRegistered();
+void StoreConsoleKeyCode(ScreenContext* screen, std::int32_t code, const ConsoleKeyEvent& event);
+bool TakeConsoleKeyRegistered(ScreenContext* screen);
+// The caller holds the screen's lock (the window's thread does while it handles messages).
+void StoreWindowKeyCode(ScreenContext* screen, std::int32_t code);
+// Takes the screen's lock for the test of the flag only.
+bool TakeWindowKeyRegistered(ScreenContext* screen);
 
 // A wait sleeps until the count of key signals moves on: every stored code signals, and so does
-// anything else that ends a wait (a lost display).
-std::uint64_t KeySignalCount();
-void SignalKeyWaiters();
-// Sleeps until the count differs from `seen`, or timeoutMs have passed (negative: no limit).
-void WaitForKeySignal(std::uint64_t seen, int timeoutMs);
-// A platform whose one thread runs the program, its windows and its input (a web page) cannot
-// sleep on the signal: nothing else would ever raise it. It hands over a wait of its own, which
-// keeps serving the windows while it lasts and returns once the count has moved, the time is up,
-// or console input has come for the console's wait to read; nullptr takes it back.
-void SetKeySignalWait(void (*wait)(std::uint64_t seen, int timeoutMs));
-bool KeySignalWaitHandedOver();
-
-// Both rings empty again, as at program start (for tests).
-void ResetKeyBuffers();
+// anything else that ends a wait (a lost display). Any thread may signal.
+std::uint64_t KeySignalCount(ScreenContext* screen);
+void SignalKeyWaiters(ScreenContext* screen);
+// Sleeps until the count differs from `seen`, or timeoutMs have passed (negative: no limit); in
+// the platform's own wait where it has one (PlatformServices::waitForKeySignal).
+void WaitForKeySignal(ScreenContext* screen, std::uint64_t seen, int timeoutMs);
+bool KeySignalWaitHandedOver(const ScreenContext* screen);

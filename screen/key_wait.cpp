@@ -1,6 +1,5 @@
 #include "screen/key_wait.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -8,8 +7,7 @@
 #include "screen/console_screen.h"
 #include "screen/graphics_screen.h"
 #include "screen/key_buffer.h"
-#include "screen/screen_layer.h"
-#include "screen/screen_lock.h"
+#include "screen/screen_context.h"
 #include "screen/screen_window.h"
 #include "screen/translate_key.h"
 
@@ -19,18 +17,13 @@ constexpr int kPollMs = 50;
 // An endless input (a pipe that never runs dry) must still let the wait test its flag.
 constexpr int kMaxEventsPerDrain = ConsoleKeySlots;
 
-bool closeHandlerRegistered = false;
-std::int32_t altKeypadAccumulator = 0;
-// Once the console is gone (its input ended, or it was closed), no key can come from it: every
-// console wait ends at once instead of waiting for ever.
-std::atomic<bool> consoleClosed{false};
-// Set by WakeKeyWaits, taken by the wait it ends.
-std::atomic<bool> wakeRequested{false};
-std::atomic<bool> interruptsAsKeys{false};
+bool TakeWakeRequest(ScreenContext* screen) {
+  return screen->keyWait.wakeRequested.exchange(false);
+}
 
-bool TakeWakeRequest() { return wakeRequested.exchange(false); }
-
-void RemoveConsoleCloseHandler() { Platform().setConsoleCloseHandler(nullptr); }
+void RemoveConsoleCloseHandler(ScreenContext* screen) {
+  Platform(screen).setConsoleCloseHandler(screen, nullptr);
+}
 
 bool IsAltOnly(std::uint32_t modifiers) {
   return (modifiers & AltModifiers) && !(modifiers & (CtrlModifiers | ShiftModifier));
@@ -40,115 +33,119 @@ bool IsKeypadDigit(int virtualKey) {
   return virtualKey >= VirtualKeyNumpad0 && virtualKey <= VirtualKeyNumpad0 + 9;
 }
 
-void StoreComposedCharacter() {
-  const int character = altKeypadAccumulator & 0xFF;
-  altKeypadAccumulator = 0;
+void StoreComposedCharacter(ScreenContext* screen) {
+  std::int32_t& accumulator = screen->keyWait.altKeypadAccumulator;
+  const int character = accumulator & 0xFF;
+  accumulator = 0;
   ConsoleKeyEvent made{true, 1, character, 0, 0, 0};
-  StoreConsoleKeyCode(character, made);
+  StoreConsoleKeyCode(screen, character, made);
 }
 
-void HandleConsoleKeyEvent(const ConsoleKeyEvent& event) {
+void HandleConsoleKeyEvent(ScreenContext* screen, const ConsoleKeyEvent& event) {
+  std::int32_t& accumulator = screen->keyWait.altKeypadAccumulator;
   const bool altOnly = IsAltOnly(event.modifiers);
   if (!event.keyDown) {
-    if (!altOnly && altKeypadAccumulator != 0) StoreComposedCharacter();
+    if (!altOnly && accumulator != 0) StoreComposedCharacter(screen);
     return;
   }
   if (event.repeatCount == 0) return;
   const std::int32_t code =
-      TranslateKey(event.character, event.scanCode, event.virtualKey, event.modifiers);
+      TranslateKey(screen, event.character, event.scanCode, event.virtualKey, event.modifiers);
   if (IsKeypadDigit(event.virtualKey) && altOnly) {
-    altKeypadAccumulator = altKeypadAccumulator * 10 + (event.virtualKey - VirtualKeyNumpad0);
-    if (code != NoKeyCode) StoreConsoleKeyCode(code, event);
+    accumulator = accumulator * 10 + (event.virtualKey - VirtualKeyNumpad0);
+    if (code != NoKeyCode) StoreConsoleKeyCode(screen, code, event);
   } else if (code != NoKeyCode) {
-    altKeypadAccumulator = 0;
-    StoreConsoleKeyCode(code, event);
-  } else if (!altOnly && altKeypadAccumulator != 0) {
-    StoreComposedCharacter();
+    accumulator = 0;
+    StoreConsoleKeyCode(screen, code, event);
+  } else if (!altOnly && accumulator != 0) {
+    StoreComposedCharacter(screen);
   }
 }
 
-void DrainConsoleInput() {
-  if (!closeHandlerRegistered) {
-    closeHandlerRegistered = true;
-    Platform().setConsoleCloseHandler(ConsoleCloseHandler);
-    RegisterEndHandler(RemoveConsoleCloseHandler);
+void DrainConsoleInput(ScreenContext* screen) {
+  ScreenContext::KeyWait& w = screen->keyWait;
+  if (!w.closeHandlerRegistered) {
+    w.closeHandlerRegistered = true;
+    Platform(screen).setConsoleCloseHandler(screen, ConsoleCloseHandler);
+    RegisterEndHandler(screen, RemoveConsoleCloseHandler);
   }
-  ConsoleDevice* console = Platform().console;
+  ConsoleDevice* console = Platform(screen).console;
   if (console == nullptr) {
-    consoleClosed = true;
+    w.consoleClosed = true;
     return;
   }
   for (int i = 0; i < kMaxEventsPerDrain; ++i) {
     ConsoleKeyEvent event{};
     const int got = console->readKeyEvent(console, &event);
-    if (got < 0) consoleClosed = true;
+    if (got < 0) w.consoleClosed = true;
     if (got != 1) return;
-    HandleConsoleKeyEvent(event);
+    HandleConsoleKeyEvent(screen, event);
   }
 }
 
 }  // namespace
 
-void WaitForKey() {
-  FlushConsoleOutput();
-  CurrentScreen().waitForKey();
+void WaitForKey(ScreenContext* screen) {
+  FlushConsoleOutput(screen);
+  CurrentScreen(screen).waitForKey(screen);
 }
 
-void ConsoleWaitForKey() {
+void ConsoleWaitForKey(ScreenContext* screen) {
   for (;;) {
-    const std::uint64_t seen = KeySignalCount();
-    DrainConsoleInput();
+    const std::uint64_t seen = KeySignalCount(screen);
+    DrainConsoleInput(screen);
     // The flag is taken first, also when the console is gone, so no stale key outlives a wait.
-    const bool registered = TakeConsoleKeyRegistered();
-    if (registered || consoleClosed || TakeWakeRequest()) return;
+    const bool registered = TakeConsoleKeyRegistered(screen);
+    if (registered || screen->keyWait.consoleClosed || TakeWakeRequest(screen)) return;
     // A platform that waits its own way comes back once input has come, and so does a console
     // device that can wait for its input (woken too by a code stored meanwhile, such as the
     // close request); the others are polled.
-    ConsoleDevice* console = Platform().console;
-    if (KeySignalWaitHandedOver())
-      WaitForKeySignal(seen, -1);
+    ConsoleDevice* console = Platform(screen).console;
+    if (KeySignalWaitHandedOver(screen))
+      WaitForKeySignal(screen, seen, -1);
     else if (console && console->waitForInput)
       console->waitForInput(console, -1);
     else
-      Platform().sleepMs(kPollMs);
+      Platform(screen).sleepMs(kPollMs);
   }
 }
 
-void GraphicsWaitForKey() {
+void GraphicsWaitForKey(ScreenContext* screen) {
   // A window that signals every key it stores (one served by a thread of its own, or in the
-  // turns of a platform's own signal wait, SetKeySignalWait) has a wake, and the wait sleeps
-  // until a key comes; a window served in turns between the program's sleeps needs the poll.
-  const WindowBackend* window = Platform().window;
+  // turns of a platform's own signal wait) has a wake, and the wait sleeps until a key comes; a
+  // window served in turns between the program's sleeps needs the poll.
+  const WindowBackend* window = Platform(screen).window;
   const bool signalled = window && window->wake;
   for (;;) {
     // The count is read before the flag, so a key stored in between is not slept through.
-    const std::uint64_t seen = KeySignalCount();
-    if (TakeWindowKeyRegistered() || TakeWakeRequest()) return;
+    const std::uint64_t seen = KeySignalCount(screen);
+    if (TakeWindowKeyRegistered(screen) || TakeWakeRequest(screen)) return;
     // A window whose display went counts as closed by its close box: the wait ends, and the
     // screens that follow come to the console.
-    if (LeaveLostDisplay()) return;
+    if (LeaveLostDisplay(screen)) return;
     if (signalled)
-      WaitForKeySignal(seen, -1);
+      WaitForKeySignal(screen, seen, -1);
     else
-      Platform().sleepMs(kPollMs);
+      Platform(screen).sleepMs(kPollMs);
   }
 }
 
-int ConsoleCloseHandler(int kind) {
-  if (kind == 0 && interruptsAsKeys) {
-    StoreConsoleKeyCode(InterruptRequestKey, ConsoleKeyEvent{true, 1, 3, 0, 0, LeftCtrlModifier});
+int ConsoleCloseHandler(ScreenContext* screen, int kind) {
+  if (kind == 0 && screen->keyWait.interruptsAsKeys) {
+    StoreConsoleKeyCode(screen, InterruptRequestKey,
+                        ConsoleKeyEvent{true, 1, 3, 0, 0, LeftCtrlModifier});
     return 1;
   }
   if (kind != 2 && kind != 5 && kind != 6) return 0;  // interrupts keep their default action
   const ConsoleKeyEvent altF4{true, 1, 0, ScanCodeF4, VirtualKeyF4, LeftAltModifier};
-  StoreConsoleKeyCode(CloseRequestKey, altF4);
-  consoleClosed = true;
+  StoreConsoleKeyCode(screen, CloseRequestKey, altF4);
+  screen->keyWait.consoleClosed = true;
   return 1;
 }
 
-void EndProgram(std::int32_t exitCode) {
-  RunEndHandlers();
-  Platform().exitProcess(exitCode);
+void EndProgram(ScreenContext* screen, std::int32_t exitCode) {
+  RunEndHandlers(screen);
+  Platform(screen).exitProcess(exitCode);
   std::abort();  // an exit that came back
 }
 
@@ -171,7 +168,8 @@ bool TakeOldest(KeyBuffer<Capacity>* ring, std::int32_t* code, int* slot) {
   return true;
 }
 
-bool TakeConsoleEvent(KeyEvent* event) {
+bool TakeConsoleEvent(ScreenContext* screen, KeyEvent* event) {
+  ConsoleKeyBuffer& consoleKeys = screen->keys.console;
   std::lock_guard<std::mutex> hold(consoleKeys.lock);
   std::int32_t code = 0;
   int slot = 0;
@@ -181,11 +179,11 @@ bool TakeConsoleEvent(KeyEvent* event) {
   return true;
 }
 
-bool TakeWindowEvent(KeyEvent* event) {
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+bool TakeWindowEvent(ScreenContext* screen, KeyEvent* event) {
+  std::lock_guard<std::recursive_mutex> hold(screen->lock);
   std::int32_t code = 0;
   int slot = 0;
-  if (!TakeOldest(&windowKeys, &code, &slot)) return false;
+  if (!TakeOldest(&screen->keys.window, &code, &slot)) return false;
   // The window's ring keeps codes only: a key that types nothing carries its scan code.
   *event = {KindOf(code), code, code > 255 ? (code - 255) / 256 : 0, 0};
   return true;
@@ -202,76 +200,72 @@ int MsLeft(int timeoutMs, Clock::time_point deadline) {
 
 }  // namespace
 
-KeyEvent WaitForKeyEvent(int timeoutMs) {
-  FlushConsoleOutput();
+KeyEvent WaitForKeyEvent(ScreenContext* screen, int timeoutMs) {
+  FlushConsoleOutput(screen);
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    const std::uint64_t seen = KeySignalCount();
+    const std::uint64_t seen = KeySignalCount(screen);
     KeyEvent event{};
-    if (GraphicsScreenOpen()) {
-      if (TakeWindowEvent(&event)) return event;
-      if (LeaveLostDisplay()) return {KeyEventKind::DisplayLost, 0, 0, 0};
+    if (GraphicsScreenOpen(screen)) {
+      if (TakeWindowEvent(screen, &event)) return event;
+      if (LeaveLostDisplay(screen)) return {KeyEventKind::DisplayLost, 0, 0, 0};
     } else {
-      DrainConsoleInput();
-      if (TakeConsoleEvent(&event)) return event;
-      if (consoleClosed) return {KeyEventKind::NoInput, 0, 0, 0};
+      DrainConsoleInput(screen);
+      if (TakeConsoleEvent(screen, &event)) return event;
+      if (screen->keyWait.consoleClosed) return {KeyEventKind::NoInput, 0, 0, 0};
     }
-    if (TakeWakeRequest()) return {KeyEventKind::Wake, 0, 0, 0};
+    if (TakeWakeRequest(screen)) return {KeyEventKind::Wake, 0, 0, 0};
     const int left = MsLeft(timeoutMs, deadline);
     if (left == 0) return {KeyEventKind::None, 0, 0, 0};
     // The same sleeps as the waits above: on the window's signal, in the console device, or a
     // short poll where neither can wait.
-    ConsoleDevice* console = Platform().console;
-    const WindowBackend* window = Platform().window;
+    ConsoleDevice* console = Platform(screen).console;
+    const WindowBackend* window = Platform(screen).window;
     const int step = left < 0 || left > kPollMs ? kPollMs : left;
-    if (KeySignalWaitHandedOver())
-      WaitForKeySignal(seen, left);
-    else if (GraphicsScreenOpen() && window && window->wake)
-      WaitForKeySignal(seen, left);
-    else if (!GraphicsScreenOpen() && console && console->waitForInput)
+    if (KeySignalWaitHandedOver(screen))
+      WaitForKeySignal(screen, seen, left);
+    else if (GraphicsScreenOpen(screen) && window && window->wake)
+      WaitForKeySignal(screen, seen, left);
+    else if (!GraphicsScreenOpen(screen) && console && console->waitForInput)
       console->waitForInput(console, left);
     else
-      Platform().sleepMs(step);
+      Platform(screen).sleepMs(step);
   }
 }
 
-void WakeKeyWaits() {
-  wakeRequested = true;
-  SignalKeyWaiters();
-  ConsoleDevice* console = Platform().console;
+void WakeKeyWaits(ScreenContext* screen) {
+  screen->keyWait.wakeRequested = true;
+  SignalKeyWaiters(screen);
+  ConsoleDevice* console = Platform(screen).console;
   if (console && console->wakeInputWait) console->wakeInputWait(console);
 }
 
-void DropStoredKeys() {
-  if (GraphicsScreenOpen()) {
-    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+void DropStoredKeys(ScreenContext* screen) {
+  if (GraphicsScreenOpen(screen)) {
+    std::lock_guard<std::recursive_mutex> hold(screen->lock);
+    KeyBuffer<WindowKeySlots>& windowKeys = screen->keys.window;
     windowKeys.head = windowKeys.tail;
     windowKeys.keyRegistered = 0;
     return;
   }
+  ConsoleKeyBuffer& consoleKeys = screen->keys.console;
   std::lock_guard<std::mutex> hold(consoleKeys.lock);
   consoleKeys.ring.head = consoleKeys.ring.tail;
   consoleKeys.ring.keyRegistered = 0;
 }
 
-bool KeysStored() {
-  if (GraphicsScreenOpen()) {
-    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-    return windowKeys.head != windowKeys.tail;
+bool KeysStored(ScreenContext* screen) {
+  if (GraphicsScreenOpen(screen)) {
+    std::lock_guard<std::recursive_mutex> hold(screen->lock);
+    return screen->keys.window.head != screen->keys.window.tail;
   }
+  ConsoleKeyBuffer& consoleKeys = screen->keys.console;
   std::lock_guard<std::mutex> hold(consoleKeys.lock);
   return consoleKeys.ring.head != consoleKeys.ring.tail;
 }
 
-bool ConsoleInputEnded() { return consoleClosed; }
+bool ConsoleInputEnded(const ScreenContext* screen) { return screen->keyWait.consoleClosed; }
 
-void SetInterruptsAsKeys(bool asKeys) { interruptsAsKeys = asKeys; }
-
-void ResetKeyWait() {
-  wakeRequested = false;
-  interruptsAsKeys = false;
-  closeHandlerRegistered = false;
-  altKeypadAccumulator = 0;
-  consoleClosed = false;
-  ResetKeyBuffers();
+void SetInterruptsAsKeys(ScreenContext* screen, bool asKeys) {
+  screen->keyWait.interruptsAsKeys = asKeys;
 }

@@ -3,19 +3,21 @@
 
 #include <cstdint>
 
+struct ScreenContext;
+
 // Holds the caller until a key press (or a close request) has been registered on the current
 // screen, and clears that registration.
-void WaitForKey();
+void WaitForKey(ScreenContext* screen);
 // The two screens' own waits, installed with their other operations.
-void ConsoleWaitForKey();
-void GraphicsWaitForKey();
+void ConsoleWaitForKey(ScreenContext* screen);
+void GraphicsWaitForKey(ScreenContext* screen);
 
 // The platform's console notifications: 0 Ctrl+C, 1 Ctrl+Break, 2 close, 5 log-off, 6 shut-down.
 // Returns 1 (handled) for the close kinds, 0 for the others, which keep their default action.
-int ConsoleCloseHandler(int kind);
+int ConsoleCloseHandler(ScreenContext* screen, int kind);
 
 // Runs the end handlers, the most recently registered first, and ends the process.
-[[noreturn]] void EndProgram(std::int32_t exitCode);
+[[noreturn]] void EndProgram(ScreenContext* screen, std::int32_t exitCode);
 
 // What ends a wait for one key event.
 enum class KeyEventKind { None, Key, Close, DisplayLost, Interrupt, Wake, NoInput };
@@ -30,23 +32,19 @@ struct KeyEvent {
 // Takes the oldest key stored for the current screen, waiting up to timeoutMs for one (0 only
 // looks, negative waits for ever). None when the time passed; NoInput at once when no key can
 // come any more (the console's input ended) and none is stored.
-KeyEvent WaitForKeyEvent(int timeoutMs);
+KeyEvent WaitForKeyEvent(ScreenContext* screen, int timeoutMs);
 // Ends the current or the next wait of either kind (WaitForKey too); any thread may call it.
-void WakeKeyWaits();
+void WakeKeyWaits(ScreenContext* screen);
 // Drops the codes still stored for the current screen: the demonstration's wait reads none, so
 // keys that came together end one wait.
-void DropStoredKeys();
+void DropStoredKeys(ScreenContext* screen);
 // True once the console's input has ended (or the console was closed): no key comes from it.
-bool ConsoleInputEnded();
+bool ConsoleInputEnded(const ScreenContext* screen);
 // True when a code is stored for the current screen and not yet taken.
-bool KeysStored();
+bool KeysStored(ScreenContext* screen);
 
 // What Ctrl+C stores when interrupts come as keys (SetInterruptsAsKeys): no key gives it.
 inline constexpr std::int32_t InterruptRequestKey = -2;
 // Ctrl+C (the platform's notification 0) stores InterruptRequestKey instead of keeping its
 // default action.
-void SetInterruptsAsKeys(bool asKeys);
-
-// Forgets the waits' state (first drain, Alt-keypad accumulator, closed console) and empties
-// both key rings, as at program start (for tests).
-void ResetKeyWait();
+void SetInterruptsAsKeys(ScreenContext* screen, bool asKeys);

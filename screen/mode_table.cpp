@@ -1,16 +1,8 @@
 #include "screen/mode_table.h"
 
-#include "screen/graphics_screen.h"
+#include "glyphs/glyph_table.h"
 
 namespace {
-
-// The three glyph tables live here for the whole run: no switch frees or moves their storage.
-std::uint8_t rows8x8[256 * 8];
-std::uint8_t rows8x14[256 * 14];
-std::uint8_t rows8x16[256 * 16];
-GlyphTable glyphs8x8 = {8, 8, rows8x8};
-GlyphTable glyphs8x14 = {8, 14, rows8x14};
-GlyphTable glyphs8x16 = {8, 16, rows8x16};
 
 constexpr Rgb kColours16[16] = {
     {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
@@ -85,34 +77,41 @@ constexpr AttributeMap kMode9Map = {16, {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59
 constexpr AttributeMap kMode2Map = {2, {0, 15}};
 
 constexpr std::uint8_t W = 0;  // a mode number without a mode
-const PaletteTable* const P2 = &Palette2;
-const PaletteTable* const P16 = &Palette16;
-const PaletteTable* const P64 = &Palette64;
-const PaletteTable* const P256 = &Palette256;
+constexpr const PaletteTable* P2 = &Palette2;
+constexpr const PaletteTable* P16 = &Palette16;
+constexpr const PaletteTable* P64 = &Palette64;
+constexpr const PaletteTable* P256 = &Palette256;
 
-const ScreenMode kModes[ScreenModeCount] = {
-    {320, 200, 2, 1, P16, &glyphs8x8, 40, 25, 0},       // 1
-    {640, 200, 1, 2, P16, &glyphs8x8, 80, 25, 0},       // 2
-    {W, 0, 0, 0, nullptr, nullptr, 0, 0, 0},            // 3
-    {W, 0, 0, 0, nullptr, nullptr, 0, 0, 0},            // 4
-    {W, 0, 0, 0, nullptr, nullptr, 0, 0, 0},            // 5
-    {W, 0, 0, 0, nullptr, nullptr, 0, 0, 0},            // 6
-    {320, 200, 4, 1, P16, &glyphs8x8, 40, 25, 0},       // 7
-    {640, 200, 4, 2, P16, &glyphs8x8, 80, 25, 0},       // 8
-    {640, 350, 4, 1, P64, &glyphs8x14, 80, 25, 0},      // 9
-    {640, 350, 1, 1, P2, &glyphs8x14, 80, 25, 0},       // 10
-    {640, 480, 1, 1, P2, &glyphs8x16, 80, 30, 0},       // 11
-    {640, 480, 4, 1, P256, &glyphs8x16, 80, 30, 0},     // 12
-    {320, 200, 8, 1, P256, &glyphs8x8, 40, 25, 0},      // 13
-    {320, 240, 8, 1, P256, &glyphs8x8, 40, 30, 0},      // 14
-    {400, 300, 8, 1, P256, &glyphs8x8, 50, 37, 0},      // 15
-    {512, 384, 8, 1, P256, &glyphs8x16, 64, 24, 0},     // 16
-    {640, 400, 8, 1, P256, &glyphs8x16, 80, 25, 0},     // 17
-    {640, 480, 8, 1, P256, &glyphs8x16, 80, 30, 0},     // 18
-    {800, 600, 8, 1, P256, &glyphs8x16, 100, 37, 0},    // 19
-    {1024, 768, 8, 1, P256, &glyphs8x16, 128, 48, 0},   // 20
-    {1280, 1024, 8, 1, P256, &glyphs8x16, 160, 64, 0},  // 21
+constexpr ScreenMode kModes[ScreenModeCount] = {
+    {320, 200, 2, 1, P16, 8, 40, 25},       // 1
+    {640, 200, 1, 2, P16, 8, 80, 25},       // 2
+    {W, 0, 0, 0, nullptr, 0, 0, 0},         // 3
+    {W, 0, 0, 0, nullptr, 0, 0, 0},         // 4
+    {W, 0, 0, 0, nullptr, 0, 0, 0},         // 5
+    {W, 0, 0, 0, nullptr, 0, 0, 0},         // 6
+    {320, 200, 4, 1, P16, 8, 40, 25},       // 7
+    {640, 200, 4, 2, P16, 8, 80, 25},       // 8
+    {640, 350, 4, 1, P64, 14, 80, 25},      // 9
+    {640, 350, 1, 1, P2, 14, 80, 25},       // 10
+    {640, 480, 1, 1, P2, 16, 80, 30},       // 11
+    {640, 480, 4, 1, P256, 16, 80, 30},     // 12
+    {320, 200, 8, 1, P256, 8, 40, 25},      // 13
+    {320, 240, 8, 1, P256, 8, 40, 30},      // 14
+    {400, 300, 8, 1, P256, 8, 50, 37},      // 15
+    {512, 384, 8, 1, P256, 16, 64, 24},     // 16
+    {640, 400, 8, 1, P256, 16, 80, 25},     // 17
+    {640, 480, 8, 1, P256, 16, 80, 30},     // 18
+    {800, 600, 8, 1, P256, 16, 100, 37},    // 19
+    {1024, 768, 8, 1, P256, 16, 128, 48},   // 20
+    {1280, 1024, 8, 1, P256, 16, 160, 64},  // 21
 };
+
+constexpr bool EveryCellHeightHasATable() {
+  for (const ScreenMode& mode : kModes)
+    if (mode.width != 0 && GlyphCellHeightIndex(mode.cellHeight) < 0) return false;
+  return true;
+}
+static_assert(EveryCellHeightHasATable());
 
 }  // namespace
 
@@ -150,8 +149,4 @@ const AttributeMap* DefaultAttributeMap(std::int32_t mode) {
     default:
       return nullptr;
   }
-}
-
-GlyphTable& GraphicsGlyphTable(int cellHeight) {
-  return cellHeight == 8 ? glyphs8x8 : cellHeight == 14 ? glyphs8x14 : glyphs8x16;
 }

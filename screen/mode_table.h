@@ -1,10 +1,8 @@
-// The graphics screen's fixed data: the numbered screen modes, the built-in palettes, the
-// attribute maps of the low-colour modes, and the three glyph tables shared by every mode.
+// The graphics screen's fixed data: the numbered screen modes, the built-in palettes and the
+// attribute maps of the low-colour modes.
 #pragma once
 
 #include <cstdint>
-
-#include "glyphs/glyph_table.h"
 
 struct Rgb {
   std::uint8_t red, green, blue;
@@ -28,10 +26,9 @@ struct ScreenMode {
   std::uint8_t depth;       // bits per pixel: 1, 2, 4 or 8
   std::uint8_t lineRepeat;  // window lines showing each framebuffer line
   const PaletteTable* palette;
-  GlyphTable* glyphTable;
+  std::uint8_t cellHeight;  // which of the screen's glyph tables draws its text: 8, 14 or 16
   std::uint8_t textColumns;
   std::uint8_t textRows;
-  float aspect;  // pixel aspect ratio; 0 takes 4/3 * height / width
 };
 
 inline constexpr int ScreenModeCount = 21;  // modes 1 to 21; row n - 1 is mode n

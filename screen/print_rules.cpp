@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "screen/screen_layer.h"
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -106,7 +104,7 @@ void PrintTty(PrintTarget* t, const std::uint8_t* bytes, int count) {
     if (b == kTab) {
       pieceLength = 8 - (runEnd - t->left) % 8;
     } else if (b == kBel) {
-      Platform().beep(BeepFrequency, BeepDuration);
+      t->beep(t);
       pieceLength = 0;
     } else if (isMove) {
       pieceLength = 0;

@@ -11,11 +11,14 @@ using WriteOperation = int (*)(PrintTarget* target, const std::uint8_t* bytes, i
 // Called only when y > bottom: brings the cursor row back into the area (y == bottom on return).
 using ScrollOperation = void (*)(PrintTarget* target, int left, int top, int right, int bottom,
                                  int rows);
+// The bell (code 7): a beep of BeepFrequency for BeepDuration, now or once the request is over.
+using BeepOperation = void (*)(PrintTarget* target);
 
 struct PrintTarget {
   void* context;  // the screen's own data for this request
   ScrollOperation scroll;
   WriteOperation write;
+  BeepOperation beep;
   std::int32_t left;
   std::int32_t top;
   std::int32_t right;   // inclusive

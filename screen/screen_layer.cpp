@@ -4,94 +4,85 @@
 
 #include "screen/console_screen.h"
 #include "screen/key_wait.h"
-
-TextView textView;
-int runTimeError = 0;
+#include "screen/screen_context.h"
 
 namespace {
 
-const PlatformServices* services = nullptr;
-const ScreenOperations* graphicsOperations = nullptr;
-
-void ConsoleClear(int) {}
-void ConsolePlaceCursor(int, int) {}
+void ConsoleClear(ScreenContext*, int) {}
+void ConsolePlaceCursor(ScreenContext*, int, int) {}
 
 const ScreenOperations consoleOperations = {
     ConsolePrintRequest, ConsoleWaitForKey, ConsoleClear, ConsolePlaceCursor, ConsoleTextSize,
 };
 
-constexpr int kMaxEndHandlers = 8;
-void (*endHandlers[kMaxEndHandlers])() = {};
-int endHandlerCount = 0;
-std::mutex endHandlerLock;
-
 }  // namespace
 
-void InstallPlatformServices(const PlatformServices* platformServices) {
-  services = platformServices;
+const PlatformServices& Platform(const ScreenContext* screen) { return *screen->platform; }
+
+void RouteScreenOperations(ScreenContext* screen, const ScreenOperations* graphics) {
+  screen->graphicsOperations = graphics;
 }
 
-void StartScreenLayer(int, char**) {}
-
-const PlatformServices& Platform() { return *services; }
-
-void RouteScreenOperations(const ScreenOperations* graphics) { graphicsOperations = graphics; }
-
-const ScreenOperations& CurrentScreen() {
-  return graphicsOperations ? *graphicsOperations : consoleOperations;
+const ScreenOperations& CurrentScreen(const ScreenContext* screen) {
+  return screen->graphicsOperations ? *screen->graphicsOperations : consoleOperations;
 }
 
-bool GraphicsScreenOpen() { return graphicsOperations != nullptr; }
-
-void PrintString(const std::uint8_t* bytes, int length, bool newline) {
-  if (length > 0) CurrentScreen().printRequest(bytes, length);
-  if (newline) PrintNewline();
+bool GraphicsScreenOpen(const ScreenContext* screen) {
+  return screen->graphicsOperations != nullptr;
 }
 
-void PrintNewline() {
+void PrintString(ScreenContext* screen, const std::uint8_t* bytes, int length, bool newline) {
+  if (length > 0) CurrentScreen(screen).printRequest(screen, bytes, length);
+  if (newline) PrintNewline(screen);
+}
+
+void PrintNewline(ScreenContext* screen) {
   static constexpr std::uint8_t kCrLf[2] = {13, 10};
-  CurrentScreen().printRequest(kCrLf, 2);
+  CurrentScreen(screen).printRequest(screen, kCrLf, 2);
 }
 
-void ClearScreen() { CurrentScreen().clearScreen(ClearWholeScreen); }
-
-void ClearScreen(int argument) {
-  if (argument < 0 || argument > 2) {
-    runTimeError = 1;
-    return;
-  }
-  CurrentScreen().clearScreen(argument);
+void ClearScreen(ScreenContext* screen) {
+  CurrentScreen(screen).clearScreen(screen, ClearWholeScreen);
 }
 
-void TextSize(int* columns, int* rows) { CurrentScreen().textSize(columns, rows); }
+bool ClearScreen(ScreenContext* screen, int argument) {
+  if (argument < 0 || argument > 2) return false;
+  CurrentScreen(screen).clearScreen(screen, argument);
+  return true;
+}
 
-void PlaceCursor(int row, int column) {
+void TextSize(ScreenContext* screen, int* columns, int* rows) {
+  CurrentScreen(screen).textSize(screen, columns, rows);
+}
+
+bool PlaceCursor(ScreenContext* screen, int row, int column) {
   int columns = 0, rows = 0;
-  TextSize(&columns, &rows);
-  const bool rowOk = row == 0 || (row >= textView.first && row <= textView.last);
+  TextSize(screen, &columns, &rows);
+  const TextView& view = screen->textView;
+  const bool rowOk = row == 0 || (row >= view.first && row <= view.last);
   const bool columnOk = column == 0 || (column >= 1 && column <= columns);
-  if (!rowOk || !columnOk) {
-    runTimeError = 1;
-    return;
-  }
-  CurrentScreen().placeCursor(row, column);
+  if (!rowOk || !columnOk) return false;
+  CurrentScreen(screen).placeCursor(screen, row, column);
+  return true;
 }
 
-void RegisterEndHandler(void (*handler)()) {
-  std::lock_guard<std::mutex> hold(endHandlerLock);
-  for (int i = 0; i < endHandlerCount; ++i)
-    if (endHandlers[i] == handler) return;  // each at most once
-  if (endHandlerCount < kMaxEndHandlers) endHandlers[endHandlerCount++] = handler;
+void RegisterEndHandler(ScreenContext* screen, void (*handler)(ScreenContext*)) {
+  ScreenContext::EndHandlers& e = screen->endHandlers;
+  std::lock_guard<std::mutex> hold(e.lock);
+  for (int i = 0; i < e.count; ++i)
+    if (e.handlers[i] == handler) return;  // each at most once
+  if (e.count < ScreenContext::EndHandlers::Capacity) e.handlers[e.count++] = handler;
 }
 
-void RunEndHandlers() {
+void RunEndHandlers(ScreenContext* screen) {
+  ScreenContext::EndHandlers& e = screen->endHandlers;
   for (;;) {
-    void (*handler)() = nullptr;
+    void (*handler)(ScreenContext*) = nullptr;
     {
-      std::lock_guard<std::mutex> hold(endHandlerLock);
-      if (endHandlerCount == 0) return;
-      handler = endHandlers[--endHandlerCount];
+      std::lock_guard<std::mutex> hold(e.lock);
+      if (e.count == 0) return;
+      handler = e.handlers[--e.count];
     }
-    handler();
+    handler(screen);
   }
 }

@@ -8,16 +8,21 @@
 #include <thread>
 
 #include "screen/graphics_screen.h"
+#include "screen/screen_context.h"
 
 namespace {
 
-// What the program's thread and the window's thread share. The window's thread keeps its own
-// reference, so a thread that is left to itself after a lost display never outlives it.
-struct WindowState {
+// What the program's thread and the window's thread share, and the host the backend is handed.
+// The window's thread keeps its own reference, so a thread that is left to itself after a lost
+// display never outlives it.
+struct WindowState : WindowHost {
+  ScreenContext* context;
   const WindowBackend* backend;
   GraphicsScreen* screen;
+  bool inTurns;
   const WindowRequest* request;  // valid until the window has reported back
   void* window = nullptr;
+  std::thread::id thread;  // the window's own thread; none for a window served in turns
   std::atomic<bool> stop{false};
   std::atomic<bool> wakePending{false};
   // Wake may come from another thread at any time: the lock keeps it away from the window once
@@ -30,8 +35,6 @@ struct WindowState {
   std::condition_variable changed;
   Phase phase = Phase::Starting;
 };
-
-thread_local WindowState* windowThreadState = nullptr;
 
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
@@ -53,8 +56,29 @@ WindowState::Phase WaitPast(WindowState* w, WindowState::Phase a, WindowState::P
   return w->phase;
 }
 
+WindowMessageResult HostDeliver(WindowHost* host, const WindowMessage& message,
+                                const KeyboardState& keys) {
+  return DeliverWindowMessage(static_cast<WindowState*>(host)->context, message, keys);
+}
+
+void HostDisplayLost(WindowHost* host) {
+  ReportDisplayLost(static_cast<WindowState*>(host)->context);
+}
+
+void HostLeaveThread(WindowHost* host) {
+  auto* w = static_cast<WindowState*>(host);
+  if (std::this_thread::get_id() != w->thread) return;
+  SetPhase(w, WindowState::Phase::Abandoned);
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+}
+
+void HostServeTurn(WindowHost* host) {
+  auto* w = static_cast<WindowState*>(host);
+  if (w->inTurns && w->window) ServeWindowTurn(w->context, w->backend, w->window, w->screen);
+}
+
 void RunWindow(std::shared_ptr<WindowState> w) {
-  windowThreadState = w.get();
+  w->thread = std::this_thread::get_id();
   void* window = w->backend->open(w->request);
   if (!window) {
     SetPhase(w.get(), WindowState::Phase::Failed);
@@ -65,7 +89,7 @@ void RunWindow(std::shared_ptr<WindowState> w) {
   while (!w->stop.load(std::memory_order_acquire)) {
     // Cleared before the turn takes the changes: a print after this point wakes the thread again.
     w->wakePending.store(false, std::memory_order_release);
-    if (ServeWindowTurn(w->backend, window, w->screen)) continue;  // the whole picture at once
+    if (ServeWindowTurn(w->context, w->backend, window, w->screen)) continue;  // the whole picture
     if (w->stop.load(std::memory_order_acquire)) break;
     if (w->wakePending.load(std::memory_order_acquire)) continue;
     if (w->backend->waitEvents)
@@ -85,16 +109,31 @@ void RunWindow(std::shared_ptr<WindowState> w) {
 
 struct ScreenWindow {
   std::shared_ptr<WindowState> state;
-  std::thread thread;
+  std::thread thread;  // none for a window served in turns
 };
 
-ScreenWindow* OpenScreenWindow(const WindowBackend* backend, GraphicsScreen* screen,
-                               const WindowRequest* request) {
-  if (!backend || DisplayLost()) return nullptr;
+ScreenWindow* OpenScreenWindow(ScreenContext* context, const WindowBackend* backend,
+                               GraphicsScreen* screen, const WindowRequest* request) {
+  if (!backend || DisplayLost(context)) return nullptr;
   auto w = std::make_shared<WindowState>();
+  w->deliverMessage = HostDeliver;
+  w->reportDisplayLost = HostDisplayLost;
+  w->leaveThread = HostLeaveThread;
+  w->serveTurn = HostServeTurn;
+  w->context = context;
   w->backend = backend;
   w->screen = screen;
-  w->request = request;
+  w->inTurns = Platform(context).windowServing == WindowServing::InTurns;
+  WindowRequest hosted = *request;
+  hosted.host = w.get();
+  w->request = &hosted;
+
+  if (w->inTurns) {
+    w->window = backend->open(&hosted);
+    w->request = nullptr;
+    return w->window ? new ScreenWindow{w, {}} : nullptr;
+  }
+
   auto* handle = new ScreenWindow{w, std::thread(RunWindow, w)};
   const WindowState::Phase phase =
       WaitPast(w.get(), WindowState::Phase::Starting, WindowState::Phase::Starting);
@@ -111,6 +150,11 @@ ScreenWindow* OpenScreenWindow(const WindowBackend* backend, GraphicsScreen* scr
 void CloseScreenWindow(ScreenWindow* handle) {
   if (!handle) return;
   WindowState* w = handle->state.get();
+  if (w->inTurns) {
+    w->backend->close(w->window);
+    delete handle;
+    return;
+  }
   w->stop.store(true, std::memory_order_release);
   Wake(w);
   if (WaitPast(w, WindowState::Phase::Open, WindowState::Phase::Open) ==
@@ -124,13 +168,7 @@ void CloseScreenWindow(ScreenWindow* handle) {
 void WakeScreenWindow(ScreenWindow* handle) {
   if (!handle) return;
   WindowState* w = handle->state.get();
+  if (w->inTurns) return;  // the turns come at every wait anyway
   if (w->wakePending.exchange(true, std::memory_order_acq_rel)) return;
   Wake(w);
-}
-
-bool OnWindowThread() { return windowThreadState != nullptr; }
-
-void AbandonWindowThread() {
-  if (WindowState* w = windowThreadState) SetPhase(w, WindowState::Phase::Abandoned);
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
 }

@@ -50,7 +50,8 @@ std::int32_t AsKeyCode(int entry) { return entry > 255 ? ExtendedKeyCode(entry >
 
 const std::uint16_t (&ScanCodeTable)[ScanCodeRows][4] = kScanCodeCodes.codes;
 
-std::int32_t TranslateKey(int character, int scanCode, int virtualKey, std::uint32_t modifiers) {
+std::int32_t TranslateKey(const ScreenContext* screen, int character, int scanCode, int virtualKey,
+                          std::uint32_t modifiers) {
   const KeyColumn column = ColumnOf(modifiers);
 
   // Keys of the extended keyboard that type no character.
@@ -66,7 +67,7 @@ std::int32_t TranslateKey(int character, int scanCode, int virtualKey, std::uint
   const int candidate = noModifier && character != 0 ? character : ScanCodeTable[scanCode][column];
   // A table's extended code holds only while the key types its own character (or nothing, for
   // a key without one): a key that a layout gave another character types that character.
-  const int own = Platform().virtualKeyToChar(virtualKey);
+  const int own = Platform(screen).virtualKeyToChar(virtualKey);
   if (candidate > 255 && (character == own || character == OtherCase(own)))
     return AsKeyCode(candidate);
   return character != 0 ? character : NoKeyCode;

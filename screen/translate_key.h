@@ -6,6 +6,8 @@
 
 #include "screen/pc_keys.h"
 
+struct ScreenContext;
+
 // A key code is a character code 0-255, or an extended code 255 + 256 x the key's second byte.
 inline constexpr std::int32_t NoKeyCode = -1;
 constexpr std::int32_t ExtendedKeyCode(int secondByte) { return 255 + 256 * secondByte; }
@@ -30,5 +32,6 @@ inline constexpr int ScanCodeRows = 89;
 extern const std::uint16_t (&ScanCodeTable)[ScanCodeRows][4];
 
 // The code a key event gives, or NoKeyCode. The character is the byte the key typed, 0 if none.
-// The key's own character comes from Platform().virtualKeyToChar.
-std::int32_t TranslateKey(int character, int scanCode, int virtualKey, std::uint32_t modifiers);
+// The key's own character comes from the screen's platform (virtualKeyToChar).
+std::int32_t TranslateKey(const ScreenContext* screen, int character, int scanCode, int virtualKey,
+                          std::uint32_t modifiers);

@@ -1,4 +1,5 @@
-// The window's keyboard: runs on the window's thread, with ScreenLock held, for each message.
+// The window's keyboard: runs on the window's thread, with the screen's lock held, for each
+// message.
 #include "screen/key_buffer.h"
 #include "screen/translate_key.h"
 #include "screen/window_messages.h"
@@ -21,12 +22,13 @@ int StoredRepeats(int repeatCount) {
   return repeatCount < WindowKeySlots ? repeatCount : WindowKeySlots;
 }
 
-WindowMessageResult HandleKeyMessage(const WindowMessage& message, const KeyboardState& keys) {
-  const std::int32_t code = TranslateKey(message.character, message.scanCode, message.virtualKey,
-                                         ModifiersOf(message, keys));
+WindowMessageResult HandleKeyMessage(ScreenContext* screen, const WindowMessage& message,
+                                     const KeyboardState& keys) {
+  const std::int32_t code = TranslateKey(screen, message.character, message.scanCode,
+                                         message.virtualKey, ModifiersOf(message, keys));
   // Character codes come with the character message; here only the keys without one.
   if (message.kind == WindowMessageKind::KeyDown && code > 255)
-    for (int i = 0; i < StoredRepeats(message.repeatCount); ++i) StoreWindowKeyCode(code);
+    for (int i = 0; i < StoredRepeats(message.repeatCount); ++i) StoreWindowKeyCode(screen, code);
   // F10 and Alt would open the window menu, Alt+F4 would close the window.
   if (message.virtualKey == VirtualKeyF10 || message.virtualKey == VirtualKeyAlt ||
       code == CloseRequestKey)
@@ -36,23 +38,24 @@ WindowMessageResult HandleKeyMessage(const WindowMessage& message, const Keyboar
 
 }  // namespace
 
-WindowMessageResult HandleWindowMessage(const WindowMessage& message, const KeyboardState& keys) {
+WindowMessageResult HandleWindowMessage(ScreenContext* screen, const WindowMessage& message,
+                                        const KeyboardState& keys) {
   switch (message.kind) {
     case WindowMessageKind::SystemKeyDown:
       if (message.virtualKey == VirtualKeyEnter && message.altDown)
         return WindowMessageResult::ToggleFullScreen;
-      return HandleKeyMessage(message, keys);
+      return HandleKeyMessage(screen, message, keys);
     case WindowMessageKind::KeyDown:
     case WindowMessageKind::KeyUp:
-      return HandleKeyMessage(message, keys);
+      return HandleKeyMessage(screen, message, keys);
     case WindowMessageKind::Character:
       if (message.character >= 0 && message.character <= 255)
         for (int i = 0; i < StoredRepeats(message.repeatCount); ++i)
-          StoreWindowKeyCode(message.character);
+          StoreWindowKeyCode(screen, message.character);
       return WindowMessageResult::Handled;
     case WindowMessageKind::Close:
       // The close box acts as a key; the window stays and the program goes on.
-      StoreWindowKeyCode(CloseRequestKey);
+      StoreWindowKeyCode(screen, CloseRequestKey);
       return WindowMessageResult::Handled;
     case WindowMessageKind::SystemKeyUp:
       break;

@@ -1,9 +1,11 @@
 // The graphics window's messages as its thread hands them to the keyboard handling. The platform
-// turns its own window events into these; the handling runs on the window's thread with
-// ScreenLock held.
+// turns its own window events into these; the handling runs on the window's thread with the
+// screen's lock held.
 #pragma once
 
 #include <cstdint>
+
+struct ScreenContext;
 
 enum class WindowMessageKind {
   KeyDown,
@@ -39,4 +41,5 @@ enum class WindowMessageResult {
   ToggleFullScreen,  // Alt+Enter: switch between window and full screen
 };
 
-WindowMessageResult HandleWindowMessage(const WindowMessage& message, const KeyboardState& keys);
+WindowMessageResult HandleWindowMessage(ScreenContext* screen, const WindowMessage& message,
+                                        const KeyboardState& keys);

@@ -4,12 +4,12 @@
 #include <mutex>
 
 #include "screen/graphics_screen.h"
-#include "screen/screen_lock.h"
+#include "screen/screen_context.h"
 #include "screen/screen_window.h"
 
 namespace {
 
-// What one turn takes from the screen under ScreenLock: the palette, if it changed, and the band
+// What one turn takes from the screen under its lock: the palette, if it changed, and the band
 // from the first to the last marked line, copied whole into the screen's hand-over copy.
 struct Changes {
   bool palette = false;
@@ -43,10 +43,11 @@ Changes TakeChanges(GraphicsScreen* s) {
 
 }  // namespace
 
-bool ServeWindowTurn(const WindowBackend* backend, void* window, GraphicsScreen* screen) {
+bool ServeWindowTurn(ScreenContext* context, const WindowBackend* backend, void* window,
+                     GraphicsScreen* screen) {
   Changes changes;
   {
-    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+    std::lock_guard<std::recursive_mutex> hold(context->lock);
     changes = TakeChanges(screen);
   }
   // The copies belong to this thread: the conversion runs while the program draws on.
@@ -54,14 +55,15 @@ bool ServeWindowTurn(const WindowBackend* backend, void* window, GraphicsScreen*
   if (changes.band.lines > 0) backend->showLines(window, &changes.band);
   if (changes.palette || changes.band.lines > 0) backend->present(window);
   if (!backend->handleEvents(window)) return false;
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  std::lock_guard<std::recursive_mutex> hold(context->lock);
   std::memset(screen->changedLines.get(), 1,
               static_cast<size_t>(screen->height * screen->lineRepeat));
   screen->paletteChanged = true;  // a new form of the window needs its colours again
   return true;
 }
 
-WindowMessageResult DeliverWindowMessage(const WindowMessage& message, const KeyboardState& keys) {
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-  return HandleWindowMessage(message, keys);
+WindowMessageResult DeliverWindowMessage(ScreenContext* context, const WindowMessage& message,
+                                         const KeyboardState& keys) {
+  std::lock_guard<std::recursive_mutex> hold(context->lock);
+  return HandleWindowMessage(context, message, keys);
 }

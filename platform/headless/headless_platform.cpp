@@ -110,7 +110,7 @@ void SleepMs(int milliseconds) {
 }
 int NoPath(char*, int) { return 0; }
 int NoCharacter(int) { return 0; }
-void NoCloseHandler(int (*)(int)) {}
+void NoCloseHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
 void NoExit(int) {}
 
 void Free(HeadlessPlatform* p) { delete p; }

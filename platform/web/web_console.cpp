@@ -82,11 +82,11 @@ int WriteRaw(ConsoleDevice* device, const std::uint8_t* bytes, int n) {
   return n;
 }
 
-// Before every key wait (and before a bell of the console's): the open window shows what it has
+// Before every key wait (and before a bell of the console's): the open canvas shows what it has
 // drawn, then the page takes the text screen's changes; so the page knows that what comes after
 // belongs to the next screen.
 void Flush(ConsoleDevice*) {
-  ServeOpenWindow();
+  ServeCanvasTurn();
   glifoza_console_flush();
 }
 

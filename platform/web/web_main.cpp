@@ -9,7 +9,6 @@
 #include "platform/platform_backends.h"
 #include "platform/virtual_keys.h"
 #include "platform/web/web_platform.h"
-#include "screen/graphics_screen.h"
 #include "screen/key_buffer.h"
 #include "screen/screen_layer.h"
 
@@ -23,9 +22,9 @@ EM_ASYNC_JS(void, glifoza_stop, (), { await new Promise(function(){}); });
 // Gives the browser the time: timers, key events and painting go on, and the program carries
 // on afterwards. The open window is shown before and after, as its thread would meanwhile.
 void Rest(int milliseconds) {
-  ServeOpenWindow();
+  ServeCanvasTurn();
   emscripten_sleep(milliseconds > 0 ? static_cast<unsigned>(milliseconds) : 0);
-  ServeOpenWindow();
+  ServeCanvasTurn();
 }
 
 // Only the key waits sleep: each call tells the page the program is waiting, with its screen
@@ -38,11 +37,11 @@ void SleepMs(int milliseconds) {
 // The key waits: the window's turn takes the page's keys, and until one of them is stored (or,
 // with no window open, until the page has a key for the console) the program rests with no
 // timer running; the page wakes it with the next key event.
-void WaitForKeySignalOnPage(std::uint64_t seen, int timeoutMs) {
+void WaitForKeySignalOnPage(ScreenContext* screen, std::uint64_t seen, int timeoutMs) {
   const double deadline = emscripten_get_now() + timeoutMs;
   for (;;) {
-    ServeOpenWindow();
-    if (KeySignalCount() != seen || glifoza_input_pending()) return;
+    ServeCanvasTurn();
+    if (KeySignalCount(screen) != seen || glifoza_input_pending()) return;
     int left = -1;
     if (timeoutMs >= 0) {
       left = static_cast<int>(deadline - emscripten_get_now());
@@ -58,8 +57,7 @@ void WaitForKeySignalOnPage(std::uint64_t seen, int timeoutMs) {
 // desktop. What is drawn so far is shown first: the pause must not hold back a screen's first
 // cells.
 void Beep(int frequency, int durationMs) {
-  if (PutOffBeepDuringPrint(frequency, durationMs)) return;
-  ServeOpenWindow();
+  ServeCanvasTurn();
   glifoza_beep(frequency, durationMs);
   Rest(durationMs);
 }
@@ -75,7 +73,7 @@ int ProgramPath(char* buffer, int size) {
 }
 
 // A page is not closed under a running program the way a terminal is: no notification comes.
-void SetConsoleCloseHandler(int (*)(int)) {}
+void SetConsoleCloseHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
 
 // The last screen stays on the page, which says the run has ended; the program stops for good,
 // its stack left as it is. (An exit would have to unwind through the browser's promise that
@@ -89,15 +87,22 @@ void SetConsoleCloseHandler(int (*)(int)) {}
 // got both, and no signals.
 const PlatformServices* PageServices(bool window) {
   static const PlatformServices services = {
-      PageConsole(),    CanvasWindowBackend(),  Beep,        SleepMs, ProgramPath,
-      VirtualKeyToChar, SetConsoleCloseHandler, ExitProcess,
+      PageConsole(),
+      CanvasWindowBackend(),
+      Beep,
+      SleepMs,
+      ProgramPath,
+      VirtualKeyToChar,
+      SetConsoleCloseHandler,
+      ExitProcess,
+      WindowServing::InTurns,
+      WaitForKeySignalOnPage,
   };
   static const PlatformServices textOnly = [] {
     PlatformServices text = services;
     text.window = nullptr;
     return text;
   }();
-  SetKeySignalWait(WaitForKeySignalOnPage);
   return window ? &services : &textOnly;
 }
 

@@ -12,12 +12,10 @@ struct WindowBackend;
 ConsoleDevice* PageConsole();
 // The window back end on the page's canvas.
 const WindowBackend* CanvasWindowBackend();
-
-// One turn of the open graphics screen's window (nothing when none is open): the
-// palette and the marked lines go to the canvas, the page's keys to the window's keyboard. The
-// window thread of the desktop does this about every 10 ms; here it happens whenever the program
-// waits, so a screen is shown once it has been drawn.
-void ServeOpenWindow();
+// The turn of the canvas's window, when one is open: the palette and the marked lines go to the
+// canvas, the page's keys to the window's keyboard. It runs whenever the program waits, so a
+// screen is shown once it has been drawn.
+void ServeCanvasTurn();
 
 // The page's calls (platform/web/page_calls.js).
 extern "C" {

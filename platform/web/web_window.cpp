@@ -10,7 +10,12 @@
 
 namespace {
 
+struct CanvasWindow;
+// The page has one canvas, and so at most one window open on it.
+CanvasWindow* openCanvas = nullptr;
+
 struct CanvasWindow {
+  WindowHost* host;
   int width, height, lineRepeat;
   bool fullScreenToggle;
   std::uint32_t colours[256];         // the palette as picture pixels
@@ -33,6 +38,7 @@ void* Open(const WindowRequest* r) {
   if (r->width <= 0 || pictureHeight <= 0) return nullptr;
   if (!glifoza_canvas_open(r->width, pictureHeight, r->caption, r->fullScreen)) return nullptr;
   auto* w = new CanvasWindow{};
+  w->host = r->host;
   w->width = r->width;
   w->height = r->height;
   w->lineRepeat = r->lineRepeat;
@@ -41,11 +47,14 @@ void* Open(const WindowRequest* r) {
   w->pixels.assign(static_cast<size_t>(r->width) * pictureHeight, PicturePixel(0, 0, 0));
   w->changedFirst = 0;
   w->changedEnd = pictureHeight;
+  openCanvas = w;
+  glifoza_canvas_describe(r->colours, r->cellHeight, r->textColumns, r->textRows);
   return w;
 }
 
 void Close(void* handle) {
   glifoza_canvas_close();  // the canvas keeps its last picture until another window opens
+  if (openCanvas == handle) openCanvas = nullptr;
   delete static_cast<CanvasWindow*>(handle);
 }
 
@@ -119,7 +128,8 @@ bool HandleEvents(void* handle) {
     const int n = WindowMessagesOf(event, messages, 2);
     const KeyboardState keys = KeyboardStateOf(event);
     for (int i = 0; i < n; ++i) {
-      if (DeliverWindowMessage(messages[i], keys) == WindowMessageResult::ToggleFullScreen &&
+      if (w->host->deliverMessage(w->host, messages[i], keys) ==
+              WindowMessageResult::ToggleFullScreen &&
           w->fullScreenToggle)
         glifoza_toggle_full_screen();
     }
@@ -138,3 +148,7 @@ const WindowBackend kCanvasWindowBackend = {Open,    Close,        SetPalette, S
 }  // namespace
 
 const WindowBackend* CanvasWindowBackend() { return &kCanvasWindowBackend; }
+
+void ServeCanvasTurn() {
+  if (CanvasWindow* w = openCanvas) w->host->serveTurn(w->host);
+}

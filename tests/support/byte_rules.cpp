@@ -1,7 +1,5 @@
 #include "support/byte_rules.h"
 
-#include "screen/screen_layer.h"
-
 namespace {
 
 void ByteAtATimeTty(PrintTarget* t, const std::uint8_t* bytes, int count) {
@@ -13,7 +11,7 @@ void ByteAtATimeTty(PrintTarget* t, const std::uint8_t* bytes, int count) {
     const std::uint8_t b = bytes[i];
     const bool isMove = b == 8 || b == 10 || b == 13;
     int piece = isMove || b == 7 ? 0 : 1;
-    if (b == 7) Platform().beep(BeepFrequency, BeepDuration);
+    if (b == 7) t->beep(t);
     if (b == 9) piece = 8 - (runEnd - t->left) % 8;
     if (length > 0 && (isMove || length + piece > RunBufferSize)) {
       WriteRun(t, run, length);

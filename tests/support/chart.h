@@ -6,12 +6,12 @@
 
 #include "screen/screen_layer.h"
 
-inline void PrintCharacterChart() {
+inline void PrintCharacterChart(ScreenContext* screen) {
   static constexpr std::uint8_t kSeparator[2] = {' ', ' '};
   for (int i = 0; i <= 255; ++i) {
     const std::uint8_t code = static_cast<std::uint8_t>(i);
-    PrintString(&code, 1, false);
-    PrintString(kSeparator, 2, false);
-    if ((i + 1) % 16 == 0) PrintNewline();
+    PrintString(screen, &code, 1, false);
+    PrintString(screen, kSeparator, 2, false);
+    if ((i + 1) % 16 == 0) PrintNewline(screen);
   }
 }

@@ -1,8 +1,6 @@
 #include "support/fake_console.h"
 
 #include "platform/virtual_keys.h"
-#include "screen/key_wait.h"
-#include "screen/screen_layer.h"
 
 namespace {
 
@@ -26,9 +24,12 @@ void Sleep(int milliseconds) {
   current->lastSleepMs = milliseconds;
   if (current->onSleep) current->onSleep(*current);
 }
-void SetCloseHandler(int (*handler)(int)) {
-  current->closeHandler = handler;
-  ++current->closeHandlerSets;
+// The screen's own console records it.
+void SetCloseHandler(ScreenContext* screen, int (*handler)(ScreenContext*, int)) {
+  auto* console = static_cast<FakeConsole*>(Platform(screen).console->self);
+  console->closeHandler = handler;
+  console->closeHandlerScreen = screen;
+  ++console->closeHandlerSets;
 }
 void NoBeep(int, int) {}
 int NoPath(char*, int) { return 0; }
@@ -37,24 +38,15 @@ int NoPath(char*, int) { return 0; }
   throw ProcessExit{code};
 }
 
-const PlatformServices services = {nullptr, nullptr,          NoBeep,          Sleep,
-                                   NoPath,  VirtualKeyToChar, SetCloseHandler, Exit};
-
 }  // namespace
 
-FakeConsole::FakeConsole() : device{} {
+FakeConsole::FakeConsole()
+    : device{}, services{&device, nullptr,          NoBeep,          Sleep,
+                         NoPath,  VirtualKeyToChar, SetCloseHandler, Exit} {
   device.self = this;
   device.readKeyEvent = ReadKeyEvent;
-}
-
-void UseFakeConsole(FakeConsole* console) {
-  current = console;
-  static PlatformServices withConsole;
-  withConsole = services;
-  withConsole.console = &console->device;
-  InstallPlatformServices(&withConsole);
-  RouteScreenOperations(nullptr);
-  ResetKeyWait();
+  current = this;
+  screen = NewOwnedScreen(&services);
 }
 
 ConsoleKeyEvent KeyDown(int character, int scanCode, int virtualKey, std::uint32_t modifiers) {

@@ -1,11 +1,13 @@
-// A console device whose input is a script of key events, and platform services that record
-// sleeps, the console close handler and the exit, for tests of the key wait.
+// A console device whose input is a script of key events, platform services that record sleeps,
+// the console close handler and the exit, and a screen on them, for tests of the key wait.
 #pragma once
 
 #include <deque>
 #include <functional>
 
 #include "screen/console_screen.h"
+#include "screen/screen_layer.h"
+#include "support/owned_screen.h"
 
 struct FakeConsole {
   ConsoleDevice device;
@@ -16,21 +18,23 @@ struct FakeConsole {
   int sleeps = 0;
   int lastSleepMs = 0;
   std::function<void(FakeConsole&)> onSleep;  // what happens while the wait sleeps
-  int (*closeHandler)(int) = nullptr;
+  int (*closeHandler)(ScreenContext*, int) = nullptr;
+  ScreenContext* closeHandlerScreen = nullptr;
   int closeHandlerSets = 0;
   int exitCode = -1;
+  // Over this console, with the real key-to-character map; a test may change them.
+  PlatformServices services;
+  OwnedScreen screen;  // the console current
 
+  // The services' sleeps, close handler and exit report to the console made last.
   FakeConsole();
+  ScreenContext* Screen() { return screen.get(); }
 };
 
 // Thrown by the fake exitProcess, which must not return.
 struct ProcessExit {
   int code;
 };
-
-// Installs services over the fake console (and the real key-to-character map), routes the
-// screen operations to the console, and forgets the waits' state.
-void UseFakeConsole(FakeConsole* console);
 
 ConsoleKeyEvent KeyDown(int character, int scanCode = 0, int virtualKey = 0,
                         std::uint32_t modifiers = 0);

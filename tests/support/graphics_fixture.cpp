@@ -46,46 +46,31 @@ int ProgramPath(char* buffer, int size) {
   return n;
 }
 int NoChar(int) { return 0; }
-void NoHandler(int (*)(int)) {}
+void NoHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
 [[noreturn]] void Exit(int code) { std::exit(code); }
-
-PlatformServices services;
 
 }  // namespace
 
-void UseGraphicsTestPlatform(GraphicsTestPlatform* platform) {
-  current = platform;
-  platform->consoleRows.assign(kRows, std::string(kColumns, '.'));
-  services = {&console, platform->window, Beep, Sleep, ProgramPath, NoChar, NoHandler, Exit};
-  InstallPlatformServices(&services);
-  ResetConsoleScreen();
-}
+GraphicsTestPlatform::GraphicsTestPlatform()
+    : consoleRows(kRows, std::string(kColumns, '.')), services{&console,    SdlWindowBackend(),
+                                                               Beep,        Sleep,
+                                                               ProgramPath, NoChar,
+                                                               NoHandler,   Exit} {}
 
-void ExpectInOwnProcess(void (*steps)(GraphicsTestPlatform& p)) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        GraphicsTestPlatform p;
-        p.window = SdlWindowBackend();
-        UseGraphicsTestPlatform(&p);
-        steps(p);
-        CloseGraphicsScreen();
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+OwnedScreen UseGraphicsTestPlatform(GraphicsTestPlatform* platform) {
+  current = platform;
+  return NewOwnedScreen(&platform->services);
 }
 
 void GraphicsTest::SetUp() {
-  platform.window = SdlWindowBackend();
-  UseGraphicsTestPlatform(&platform);
-  CloseGraphicsScreen();
-  runTimeError = 0;
+  screen = UseGraphicsTestPlatform(&platform);
+  context = screen.get();
 }
 
-void GraphicsTest::TearDown() { CloseGraphicsScreen(); }
+void GraphicsTest::TearDown() { screen.reset(); }
 
 GraphicsScreen& GraphicsTest::Screen() {
-  GraphicsScreen* s = CurrentGraphicsScreen();
+  GraphicsScreen* s = CurrentGraphicsScreen(context);
   if (!s) {
     ADD_FAILURE() << "no graphics screen is open";
     static GraphicsScreen none{};
@@ -127,8 +112,8 @@ std::uint8_t GraphicsTest::Pixel(int x, int y) {
 }
 
 void GraphicsTest::FillGlyphPatterns() {
-  for (int h : {8, 14, 16}) {
-    GlyphTable& t = GraphicsGlyphTable(h);
+  for (int h : GlyphCellHeights) {
+    GlyphTable& t = *GraphicsGlyphTable(context, h);
     for (int code = 0; code < 256; ++code)
       for (int r = 0; r < h; ++r)
         t.rowBytes[code * h + r] = static_cast<std::uint8_t>((code * 37 + r * 101 + h) ^ (r << 4));
@@ -136,6 +121,6 @@ void GraphicsTest::FillGlyphPatterns() {
 }
 
 void GraphicsTest::Print(const std::string& bytes) {
-  PrintString(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
-              false);
+  PrintString(context, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+              static_cast<int>(bytes.size()), false);
 }

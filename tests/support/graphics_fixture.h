@@ -1,6 +1,6 @@
 // Platform services for tests of the graphics screen: the real SDL window back end (run with
 // SDL_VIDEODRIVER=dummy, so no display is needed), a small in-memory console that records what
-// reaches it, and a program path of the test's choosing.
+// reaches it, and a program path of the test's choosing; each test on a screen of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,27 +10,25 @@
 #include <vector>
 
 #include "screen/graphics_screen.h"
-
-struct WindowBackend;
+#include "screen/screen_layer.h"
+#include "support/owned_screen.h"
 
 struct GraphicsTestPlatform {
   std::string programPath = "/usr/local/bin/glifoza";
-  const WindowBackend* window;           // the real SDL back end unless a test takes it away
   std::vector<std::string> consoleRows;  // 80 x 25 cells, '.' where nothing was written
   int consoleWrites = 0;
   int beeps = 0;
+  // The console below and the real SDL back end; a test may take the window away.
+  PlatformServices services;
+
+  GraphicsTestPlatform();
 };
 
-// Installs the services over the platform record and starts from the console.
-void UseGraphicsTestPlatform(GraphicsTestPlatform* platform);
+// A screen on the platform's services, the console current. The platform's callbacks report to
+// the platform made last.
+OwnedScreen UseGraphicsTestPlatform(GraphicsTestPlatform* platform);
 
-// Runs `steps` in a process of its own, for what stays for the rest of a run (the caption, the
-// defaults, a lost display), on a fresh test platform with the SDL window. A step that goes wrong
-// ends the process with its own number; steps that return have all gone well, and the graphics
-// screen is closed before the process ends with 0.
-void ExpectInOwnProcess(void (*steps)(GraphicsTestPlatform& p));
-
-// Closes any graphics screen and forgets the console between tests.
+// Each test on a screen of its own, whose graphics screen closes at the end.
 class GraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -43,8 +41,10 @@ class GraphicsTest : public ::testing::Test {
   ::testing::AssertionResult CellIsBackground(int column, int row);
   // A recognisable pattern over every glyph of the three tables, so that a wrong row, bit
   // order or code shows.
-  static void FillGlyphPatterns();
+  void FillGlyphPatterns();
   void Print(const std::string& bytes);
 
   GraphicsTestPlatform platform;
+  OwnedScreen screen;
+  ScreenContext* context = nullptr;  // the screen's
 };

@@ -84,10 +84,8 @@ void Beep(int, int) {
 void Sleep(int) {}
 int NoPath(char*, int) { return 0; }
 int NoChar(int) { return 0; }
-void NoHandler(int (*)(int)) {}
+void NoHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
 [[noreturn]] void Exit(int code) { std::exit(code); }
-
-PlatformServices services = {nullptr, nullptr, Beep, Sleep, NoPath, NoChar, NoHandler, Exit};
 
 }  // namespace
 
@@ -98,16 +96,14 @@ MemoryConsole::MemoryConsole(int c, int b, int w)
       cells(static_cast<size_t>(b), std::string(static_cast<size_t>(c), ' ')),
       attributes(static_cast<size_t>(b), std::vector<std::uint16_t>(static_cast<size_t>(c), 7)),
       device{this,      Open,     GetInfo, WriteCells,   ScrollRect, FillBlank, SetCursor,
-             SetWindow, WriteRaw, Flush,   ReadKeyEvent, nullptr,    nullptr,   nullptr} {}
+             SetWindow, WriteRaw, Flush,   ReadKeyEvent, nullptr,    nullptr,   nullptr},
+      services{&device, nullptr, Beep, Sleep, NoPath, NoChar, NoHandler, Exit} {}
 
 void MemoryConsole::FillWithRowMarks(int rows) {
   for (int y = 0; y < rows; ++y) cells[y] = std::string(columns, static_cast<char>('A' + y % 26));
 }
 
-void UseMemoryConsole(MemoryConsole* console) {
+OwnedScreen UseMemoryConsole(MemoryConsole* console) {
   current = console;
-  services.console = &console->device;
-  InstallPlatformServices(&services);
-  RouteScreenOperations(nullptr);
-  ResetConsoleScreen();
+  return NewOwnedScreen(&console->services);
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "screen/console_screen.h"
+#include "screen/screen_layer.h"
+#include "support/owned_screen.h"
 
 struct MemoryConsole {
   int columns, bufferRows, windowRows;
@@ -24,6 +26,7 @@ struct MemoryConsole {
   int setWindowCalls = 0;
   int opens = 0;
   ConsoleDevice device;
+  PlatformServices services;  // over this console; beeps are counted in it
 
   MemoryConsole(int columns, int bufferRows, int windowRows);
   // Fills rows 0 to rows - 1 with a recognisable text: row r all the letter 'A' + r % 26.
@@ -31,5 +34,5 @@ struct MemoryConsole {
   const std::string& Row(int y) const { return cells[y]; }
 };
 
-// Platform services over the memory console; beeps are counted in it.
-void UseMemoryConsole(MemoryConsole* console);
+// A screen on the memory console's services; the console counts its beeps from then on.
+OwnedScreen UseMemoryConsole(MemoryConsole* console);

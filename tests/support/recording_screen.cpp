@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "screen/screen_layer.h"
+#include "screen/screen_context.h"
 
 namespace {
 
@@ -30,27 +30,30 @@ void RecordScroll(PrintTarget* t, int, int top, int, int bottom, int rows) {
   t->y = t->bottom;
 }
 
-void Beep(int, int) {
-  if (current) current->events.push_back("beep");
+void RecordBeep(PrintTarget* t) {
+  static_cast<RecordingScreen*>(t->context)->events.push_back("beep");
 }
+
+void NoBeep(int, int) {}
 void Sleep(int) {}
 int NoPath(char*, int) { return 0; }
 int NoChar(int) { return 0; }
-void NoHandler(int (*)(int)) {}
+void NoHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
 [[noreturn]] void Exit(int code) { std::exit(code); }
 
-void PrintToCurrent(const std::uint8_t* bytes, int count) {
+void PrintToCurrent(ScreenContext*, const std::uint8_t* bytes, int count) {
   if (count > 0) current->Request(bytes, count);
 }
-void NoWait() {}
-void NoClear(int) {}
-void NoPlace(int, int) {}
-void Size(int* columns, int* rows) {
+void NoWait(ScreenContext*) {}
+void NoClear(ScreenContext*, int) {}
+void NoPlace(ScreenContext*, int, int) {}
+void Size(ScreenContext*, int* columns, int* rows) {
   *columns = current->columns;
   *rows = current->rows;
 }
 
-const PlatformServices services = {nullptr, nullptr, Beep, Sleep, NoPath, NoChar, NoHandler, Exit};
+const PlatformServices services = {nullptr, nullptr, NoBeep,    Sleep,
+                                   NoPath,  NoChar,  NoHandler, Exit};
 const ScreenOperations operations = {PrintToCurrent, NoWait, NoClear, NoPlace, Size};
 
 }  // namespace
@@ -66,14 +69,16 @@ void RecordingScreen::Request(const std::string& bytes) {
 
 void RecordingScreen::Request(const std::uint8_t* bytes, int count) {
   if (count == 0) return;
-  PrintTarget t{this, RecordScroll, RecordWrite, 0, 0, columns - 1, rows - 1, cursorX, cursorY};
+  PrintTarget t{this, RecordScroll, RecordWrite, RecordBeep, 0,
+                0,    columns - 1,  rows - 1,    cursorX,    cursorY};
   rules(&t, &pendingLineFeed, bytes, count);
   cursorX = t.x;
   cursorY = t.y;
 }
 
-void UseRecordingScreen(RecordingScreen* screen) {
+OwnedScreen UseRecordingScreen(RecordingScreen* screen) {
   current = screen;
-  InstallPlatformServices(&services);
-  RouteScreenOperations(&operations);
+  OwnedScreen context = NewOwnedScreen(&services);
+  RouteScreenOperations(context.get(), &operations);
+  return context;
 }

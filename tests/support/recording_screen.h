@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/print_rules.h"
+#include "support/owned_screen.h"
 
 struct RecordingScreen {
   struct Write {
@@ -37,6 +38,5 @@ struct RecordingScreen {
   const std::string& Row(int y) const { return cells[y]; }
 };
 
-// Installs platform services whose beep is recorded into the given screen's events (and
-// otherwise do nothing), and routes print requests to the screen.
-void UseRecordingScreen(RecordingScreen* screen);
+// A screen context whose print requests go to the recording screen.
+OwnedScreen UseRecordingScreen(RecordingScreen* screen);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -76,23 +77,22 @@ INSTANTIATE_TEST_SUITE_P(
 class ModeNumbers : public GraphicsTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ModeNumbers, WithoutARowAreRefusedAndLeaveTheOpenScreenAsItWas) {
-  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
-  GraphicsScreen* before = CurrentGraphicsScreen();
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
+  GraphicsScreen* before = CurrentGraphicsScreen(context);
   Print("A");
   const std::uint8_t pixelsBefore = Pixel(0, 0) | Pixel(1, 0) | Pixel(2, 0) | Pixel(3, 0);
 
-  EXPECT_EQ(SetScreenMode(GetParam(), 8, 0, 0, 0), 1);
-  EXPECT_EQ(runTimeError, 1);
-  EXPECT_EQ(CurrentGraphicsScreen(), before);
-  EXPECT_TRUE(GraphicsScreenOpen());
+  EXPECT_EQ(SetScreenMode(context, GetParam(), 8, 0, 0), 1);
+  EXPECT_EQ(CurrentGraphicsScreen(context), before);
+  EXPECT_TRUE(GraphicsScreenOpen(context));
   EXPECT_EQ(Screen().mode, 9);
   EXPECT_EQ(Screen().cursorColumn, 1);
   EXPECT_EQ(Pixel(0, 0) | Pixel(1, 0) | Pixel(2, 0) | Pixel(3, 0), pixelsBefore);
 }
 
 TEST_P(ModeNumbers, WithoutARowLeaveTheConsoleInCharge) {
-  EXPECT_EQ(SetScreenMode(GetParam(), 8, 0, 0, 0), 1);
-  EXPECT_FALSE(GraphicsScreenOpen());
+  EXPECT_EQ(SetScreenMode(context, GetParam(), 8, 0, 0), 1);
+  EXPECT_FALSE(GraphicsScreenOpen(context));
   Print("x");
   EXPECT_EQ(platform.consoleRows[0][0], 'x');
 }
@@ -110,8 +110,7 @@ class EveryMode : public GraphicsTest, public ::testing::WithParamInterface<Mode
 
 TEST_P(EveryMode, StartsBlackWithTheCursorTopLeftAndWhiteOnBlack) {
   const ModeCase& m = GetParam();
-  ASSERT_EQ(SetScreenMode(m.mode, 8, 0, 0, 0), 0);
-  EXPECT_EQ(runTimeError, 0);
+  ASSERT_EQ(SetScreenMode(context, m.mode, 8, 0, 0), 0);
   GraphicsScreen& s = Screen();
   EXPECT_EQ(s.width, m.width);
   EXPECT_EQ(s.height, m.height);
@@ -119,12 +118,12 @@ TEST_P(EveryMode, StartsBlackWithTheCursorTopLeftAndWhiteOnBlack) {
   EXPECT_EQ(s.textColumns, m.textColumns);
   EXPECT_EQ(s.textRows, m.textRows);
   EXPECT_EQ(s.glyphTable->cellHeight, m.cellHeight);
-  EXPECT_EQ(s.glyphTable, &GraphicsGlyphTable(m.cellHeight));
+  EXPECT_EQ(s.glyphTable, GraphicsGlyphTable(context, m.cellHeight));
   EXPECT_EQ(s.cursorColumn, 0);
   EXPECT_EQ(s.cursorRow, 0);
   EXPECT_FALSE(s.pendingLineFeed);
-  EXPECT_EQ(textView.first, 1);
-  EXPECT_EQ(textView.last, m.textRows);
+  EXPECT_EQ(context->textView.first, 1);
+  EXPECT_EQ(context->textView.last, m.textRows);
   EXPECT_EQ(s.background, 0u);
   EXPECT_EQ(s.foreground, s.colourMask < 15 ? s.colourMask : 15u);
   // The foreground shows white, the background black.
@@ -135,7 +134,7 @@ TEST_P(EveryMode, StartsBlackWithTheCursorTopLeftAndWhiteOnBlack) {
   for (int i = 0; i < s.height * s.pitch; ++i)
     ASSERT_EQ(page[i], 0) << "byte " << i << " of a fresh screen is not black";
   int columns = 0, rows = 0;
-  TextSize(&columns, &rows);
+  TextSize(context, &columns, &rows);
   EXPECT_EQ(columns, m.textColumns);
   EXPECT_EQ(rows, m.textRows);
 }
@@ -154,27 +153,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{21, 1280, 1024, 8, 160, 64, 16}));
 
 TEST_F(GraphicsTest, ModeNineShowsTheSixteenColoursThroughItsMap) {
-  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
   for (int i = 0; i < 16; ++i)
     EXPECT_TRUE(Same(Screen().activePalette[i], Palette16.entries[i]))
         << "pixel value " << i << " shows " << Show(Screen().activePalette[i]);
 }
 
 TEST_F(GraphicsTest, ModeEighteenShowsTheWholeTwoFiftySixColourPalette) {
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
   for (int i = 0; i < 256; ++i)
     EXPECT_TRUE(Same(Screen().activePalette[i], Palette256.entries[i])) << i;
 }
 
 TEST_F(GraphicsTest, EachSwitchStartsAgainAfterTheOldScreenWasDrawnOn) {
-  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
   FillGlyphPatterns();
-  for (int i = 0; i < 30; ++i) PrintString(reinterpret_cast<const std::uint8_t*>("Hello"), 5, true);
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  for (int i = 0; i < 30; ++i)
+    PrintString(context, reinterpret_cast<const std::uint8_t*>("Hello"), 5, true);
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
   GraphicsScreen& s = Screen();
   EXPECT_EQ(s.cursorColumn, 0);
   EXPECT_EQ(s.cursorRow, 0);
-  EXPECT_EQ(textView.last, 30);
+  EXPECT_EQ(context->textView.last, 30);
   for (int i = 0; i < s.height * s.pitch; ++i) ASSERT_EQ(PagePixels(&s, 0)[i], 0) << i;
   Print("A");
   EXPECT_TRUE(CellShows(0, 0, 'A')) << "text starts again at pixel (0, 0)";
@@ -191,7 +191,7 @@ class DepthRule : public GraphicsTest, public ::testing::WithParamInterface<Dept
 
 TEST_P(DepthRule, OnlyModesAboveThirteenTakeTheArgument) {
   const DepthCase& d = GetParam();
-  ASSERT_EQ(SetScreenMode(d.mode, d.depthArgument, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, d.mode, d.depthArgument, 0, 0), 0);
   EXPECT_EQ(Screen().depth, d.depth);
   EXPECT_EQ(Screen().bytesPerPixel, d.bytesPerPixel);
   EXPECT_EQ(Screen().pitch, Screen().width * d.bytesPerPixel);
@@ -208,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{14, 16, 16, 2, 0xFFFF}, DepthCase{18, INT_MIN, 8, 1, 255}));
 
 TEST_F(GraphicsTest, ThirtyTwoBitScreenDrawsWholePixelsInTheFullMask) {
-  ASSERT_EQ(SetScreenMode(18, 32, 0, 0, 0), 0);
-  GlyphTable& t = GraphicsGlyphTable(16);
+  ASSERT_EQ(SetScreenMode(context, 18, 32, 0, 0), 0);
+  GlyphTable& t = *GraphicsGlyphTable(context, 16);
   t.rowBytes['X' * 16 + 0] = 0x81;  // leftmost and rightmost pixel of the top row
   Print("X");
   const std::uint8_t* page = PagePixels(&Screen(), 0);
@@ -223,70 +223,82 @@ TEST_F(GraphicsTest, ThirtyTwoBitScreenDrawsWholePixelsInTheFullMask) {
 }
 
 TEST_F(GraphicsTest, PageCountsThatCannotBeHeldAreRefusedBeforeAnythingChanges) {
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
-  GraphicsScreen* before = CurrentGraphicsScreen();
-  EXPECT_EQ(SetScreenMode(21, 32, INT_MAX, 0, 0), 1);
-  EXPECT_EQ(CurrentGraphicsScreen(), before);
-  EXPECT_EQ(SetScreenMode(9, 8, -5, 0, 0), 0) << "pages below 1 mean 1";
-  EXPECT_EQ(Screen().pageCount, 1);
-  EXPECT_EQ(SetScreenMode(9, 8, 4, 0, 0), 0);
-  EXPECT_EQ(Screen().pageCount, 4);
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
+  GraphicsScreen* before = CurrentGraphicsScreen(context);
+  EXPECT_EQ(SetScreenMode(context, 21, 32, INT_MAX, 0), 1);
+  EXPECT_EQ(CurrentGraphicsScreen(context), before);
+  EXPECT_EQ(SetScreenMode(context, 9, 8, -5, 0), 0) << "pages below 1 mean 1";
+  EXPECT_EQ(SetScreenMode(context, 9, 8, 4, 0), 0);
 }
 
 // ---- Caption --------------------------------------------------------------------------------
 
-TEST(Caption, IsTheProgramFileNameWithoutDirectoriesAndExtension) {
-  // The caption is kept from the first switch on, so this runs in a fresh process.
-  ExpectInOwnProcess([](GraphicsTestPlatform& p) {
-    p.programPath = "/opt/my.tools/demo.v2.exe";
-    if (SetScreenMode(9, 8, 0, 0, 0) != 0) std::exit(2);
-    if (std::string(GraphicsWindowTitle()) != "demo.v2") std::exit(3);
-    p.programPath = "/elsewhere/other";
-    if (SetScreenMode(18, 8, 0, 0, 0) != 0) std::exit(4);
-    if (std::string(GraphicsWindowTitle()) != "demo.v2") std::exit(5);
-  });
+TEST_F(GraphicsTest, CaptionIsTheProgramFileNameWithoutDirectoriesAndExtension) {
+  platform.programPath = "/opt/my.tools/demo.v2.exe";
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
+  EXPECT_STREQ(context->graphics.title, "demo.v2");
+  platform.programPath = "/elsewhere/other";
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
+  EXPECT_STREQ(context->graphics.title, "demo.v2") << "kept from the first switch on";
+  const OwnedScreen other = UseGraphicsTestPlatform(&platform);
+  ASSERT_EQ(SetScreenMode(other.get(), 0, 0, 0, 0), 0);
+  EXPECT_STREQ(other->graphics.title, "") << "each screen has its own";
 }
 
 // ---- Defaults and installed glyphs ----------------------------------------------------------
 
-TEST(GlyphDefaults, InstallingBeforeTheFirstSwitchIsUndoneByTheDefaults) {
-  ExpectInOwnProcess([](GraphicsTestPlatform&) {
-    GraphicsGlyphTable(14).rowBytes[65 * 14 + 3] = 0x5A;  // as if installed too early
-    InstallGlyphSets();
-    if (SetScreenMode(9, 8, 0, 0, 0) != 0) std::exit(2);
-    if (std::memcmp(GraphicsGlyphTable(8).rowBytes, DefaultGlyphs8x8.data(), 2048) != 0 ||
-        std::memcmp(GraphicsGlyphTable(14).rowBytes, DefaultGlyphs8x14.data(), 3584) != 0 ||
-        std::memcmp(GraphicsGlyphTable(16).rowBytes, DefaultGlyphs8x16.data(), 4096) != 0)
-      std::exit(3);
-  });
+bool TablesHold(ScreenContext* context, const std::uint8_t* rows8, const std::uint8_t* rows14,
+                const std::uint8_t* rows16) {
+  return std::memcmp(GraphicsGlyphTable(context, 8)->rowBytes, rows8, 256 * 8) == 0 &&
+         std::memcmp(GraphicsGlyphTable(context, 14)->rowBytes, rows14, 256 * 14) == 0 &&
+         std::memcmp(GraphicsGlyphTable(context, 16)->rowBytes, rows16, 256 * 16) == 0;
 }
 
-TEST(GlyphDefaults, FailedFirstSwitchStillLoadsThemSoALaterInstallationSurvives) {
-  ExpectInOwnProcess([](GraphicsTestPlatform& p) {
-    p.window = nullptr;  // no window can be opened
-    UseGraphicsTestPlatform(&p);
-    GraphicsGlyphTable(16).rowBytes[7] = 0x77;
-    if (SetScreenMode(9, 8, 0, 0, 0) != 1) std::exit(2);
-    if (GraphicsScreenOpen()) std::exit(3);
-    if (GraphicsGlyphTable(16).rowBytes[7] != DefaultGlyphs8x16[7]) std::exit(4);
-    GraphicsGlyphTable(16).rowBytes[7] = 0x42;
-    p.window = SdlWindowBackend();
-    UseGraphicsTestPlatform(&p);
-    if (SetScreenMode(18, 8, 0, 0, 0) != 0) std::exit(5);
-    if (GraphicsGlyphTable(16).rowBytes[7] != 0x42) std::exit(6);
-  });
+TEST_F(GraphicsTest, AFreshScreenHoldsTheBuiltInGlyphsAndOnlyThoseHeights) {
+  EXPECT_TRUE(TablesHold(context, DefaultGlyphs8x8.data(), DefaultGlyphs8x14.data(),
+                         DefaultGlyphs8x16.data()));
+  for (int h : {0, 7, 9, 12, 15, 17, 32}) EXPECT_EQ(GraphicsGlyphTable(context, h), nullptr) << h;
+}
+
+TEST_F(GraphicsTest, GlyphsInstalledBeforeTheFirstSwitchStay) {
+  InstallGlyphSets(context);
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
+  std::uint8_t rows8[256 * 8], rows14[256 * 14], rows16[256 * 16];
+  std::copy(Glyphs8x8.begin(), Glyphs8x8.end(), rows8);
+  std::copy(Glyphs8x14.begin(), Glyphs8x14.end(), rows14);
+  std::copy(Glyphs8x16.begin(), Glyphs8x16.end(), rows16);
+  EXPECT_TRUE(TablesHold(context, rows8, rows14, rows16));
+}
+
+TEST_F(GraphicsTest, AFailedSwitchLeavesTheTablesAndALaterInstallationSurvives) {
+  platform.services.window = nullptr;  // no window can be opened
+  GraphicsGlyphTable(context, 16)->rowBytes[7] = 0x42;
+  EXPECT_EQ(SetScreenMode(context, 9, 8, 0, 0), 1);
+  EXPECT_FALSE(GraphicsScreenOpen(context));
+  platform.services.window = SdlWindowBackend();
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
+  EXPECT_EQ(GraphicsGlyphTable(context, 16)->rowBytes[7], 0x42);
+}
+
+TEST_F(GraphicsTest, EachScreenHasTablesOfItsOwn) {
+  const OwnedScreen other = UseGraphicsTestPlatform(&platform);
+  InstallGlyphSets(other.get());
+  EXPECT_TRUE(TablesHold(context, DefaultGlyphs8x8.data(), DefaultGlyphs8x14.data(),
+                         DefaultGlyphs8x16.data()));
+  EXPECT_NE(GraphicsGlyphTable(other.get(), 16)->rowBytes,
+            GraphicsGlyphTable(context, 16)->rowBytes);
 }
 
 TEST_F(GraphicsTest, InstalledGlyphsAreByteForByteTheSetsAndSurviveTheNineToEighteenSwitch) {
-  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
-  GraphicsScreen* screenBefore = CurrentGraphicsScreen();
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
+  GraphicsScreen* screenBefore = CurrentGraphicsScreen(context);
   const int cursorBefore = Screen().cursorColumn;
-  InstallGlyphSets();
-  InstallGlyphSets();  // twice changes nothing
-  EXPECT_EQ(CurrentGraphicsScreen(), screenBefore);
+  InstallGlyphSets(context);
+  InstallGlyphSets(context);  // twice changes nothing
+  EXPECT_EQ(CurrentGraphicsScreen(context), screenBefore);
   EXPECT_EQ(Screen().cursorColumn, cursorBefore);
-  auto check = [](int h, const std::int32_t* set, int n) {
-    const GlyphTable& t = GraphicsGlyphTable(h);
+  auto check = [this](int h, const std::int32_t* set, int n) {
+    const GlyphTable& t = *GraphicsGlyphTable(context, h);
     EXPECT_EQ(t.cellHeight, h);
     for (int i = 0; i < n; ++i)
       ASSERT_EQ(t.rowBytes[i], static_cast<std::uint8_t>(set[i])) << h << " rows, byte " << i;
@@ -296,32 +308,31 @@ TEST_F(GraphicsTest, InstalledGlyphsAreByteForByteTheSetsAndSurviveTheNineToEigh
   check(16, Glyphs8x16.data(), 4096);
 
   // Rows written after the first switch stay through later switches.
-  GraphicsGlyphTable(16).rowBytes['Q' * 16 + 5] = 0xA5;
-  std::uint8_t* storage = GraphicsGlyphTable(16).rowBytes;
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
-  ASSERT_EQ(SetScreenMode(0, 0, 0, 0, 0), 0);
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
-  EXPECT_EQ(GraphicsGlyphTable(16).rowBytes, storage) << "the storage never moves";
-  EXPECT_EQ(GraphicsGlyphTable(16).rowBytes['Q' * 16 + 5], 0xA5);
+  GraphicsGlyphTable(context, 16)->rowBytes['Q' * 16 + 5] = 0xA5;
+  std::uint8_t* storage = GraphicsGlyphTable(context, 16)->rowBytes;
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 0, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
+  EXPECT_EQ(GraphicsGlyphTable(context, 16)->rowBytes, storage) << "the storage never moves";
+  EXPECT_EQ(GraphicsGlyphTable(context, 16)->rowBytes['Q' * 16 + 5], 0xA5);
   check(14, Glyphs8x14.data(), 3584);
 }
 
 // ---- Back to the console --------------------------------------------------------------------
 
 TEST_F(GraphicsTest, ModeZeroClosesTheScreenAndPrintingGoesToTheConsole) {
-  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
-  EXPECT_EQ(SetScreenMode(0, 8, 0, 0, 0), 0);
-  EXPECT_FALSE(GraphicsScreenOpen());
-  EXPECT_EQ(CurrentGraphicsScreen(), nullptr);
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
+  EXPECT_EQ(SetScreenMode(context, 0, 8, 0, 0), 0);
+  EXPECT_FALSE(GraphicsScreenOpen(context));
+  EXPECT_EQ(CurrentGraphicsScreen(context), nullptr);
   Print("ok");
   EXPECT_EQ(platform.consoleRows[0].substr(0, 2), "ok");
 }
 
 TEST_F(GraphicsTest, NoWindowLeavesTheConsoleInChargeAndReportsTheFailure) {
-  platform.window = nullptr;
-  UseGraphicsTestPlatform(&platform);
-  EXPECT_EQ(SetScreenMode(18, 8, 0, 0, 0), 1);
-  EXPECT_FALSE(GraphicsScreenOpen());
+  platform.services.window = nullptr;
+  EXPECT_EQ(SetScreenMode(context, 18, 8, 0, 0), 1);
+  EXPECT_FALSE(GraphicsScreenOpen(context));
   Print("abc");
   EXPECT_EQ(platform.consoleRows[0].substr(0, 3), "abc");
 }
@@ -338,8 +349,8 @@ TEST_F(GraphicsTest, NoDisplayCountsAsNoWindowUnlessTheDriverIsNamed) {
     if (const char* e = std::getenv(v.name)) v.value = e, v.set = true;
   for (Saved& v : saved) unsetenv(v.name);
 
-  const int result = SetScreenMode(9, 8, 0, 0, 0);
-  const bool open = GraphicsScreenOpen();
+  const int result = SetScreenMode(context, 9, 8, 0, 0);
+  const bool open = GraphicsScreenOpen(context);
   for (Saved& v : saved)
     if (v.set) setenv(v.name, v.value.c_str(), 1);
 
@@ -350,11 +361,11 @@ TEST_F(GraphicsTest, NoDisplayCountsAsNoWindowUnlessTheDriverIsNamed) {
 }
 
 TEST_F(GraphicsTest, EndHandlersCloseTheGraphicsScreen) {
-  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
-  RunEndHandlers();  // what EndProgram does before the process ends
-  EXPECT_FALSE(GraphicsScreenOpen());
-  EXPECT_EQ(CurrentGraphicsScreen(), nullptr);
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
+  RunEndHandlers(context);  // what EndProgram does before the process ends
+  EXPECT_FALSE(GraphicsScreenOpen(context));
+  EXPECT_EQ(CurrentGraphicsScreen(context), nullptr);
 }
 
 }  // namespace

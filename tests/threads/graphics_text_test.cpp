@@ -12,8 +12,8 @@
 #include "glyphs/code_page_866.h"
 #include "screen/graphics_screen.h"
 #include "screen/print_rules.h"
+#include "screen/screen_context.h"
 #include "screen/screen_layer.h"
-#include "screen/screen_lock.h"
 #include "support/chart.h"
 #include "support/demonstration_grid.h"
 #include "support/graphics_fixture.h"
@@ -54,9 +54,9 @@ class GraphicsText : public GraphicsTest {
   }
 
   void PrintPromptScreen() {
-    PrintCharacterChart();
-    PrintNewline();
-    PrintString(kPromptText.data(), kPromptText.length, true);
+    PrintCharacterChart(context);
+    PrintNewline(context);
+    PrintString(context, kPromptText.data(), kPromptText.length, true);
   }
 
   std::vector<std::uint8_t> Picture() {
@@ -67,7 +67,7 @@ class GraphicsText : public GraphicsTest {
 };
 
 TEST_F(GraphicsText, ChartOnTheSixFortyByThreeFiftyScreenMatchesTheGlyphTablesPixelForPixel) {
-  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
   FillGlyphPatterns();
   PrintPromptScreen();
   EXPECT_TRUE(ScreenShows(ChartScreenGrid(80, 25)));
@@ -77,10 +77,10 @@ TEST_F(GraphicsText, ChartOnTheSixFortyByThreeFiftyScreenMatchesTheGlyphTablesPi
 }
 
 TEST_F(GraphicsText, ChartAfterTheSwitchToSixFortyByFourEightyUsesTheSixteenRowCells) {
-  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
   FillGlyphPatterns();
   PrintPromptScreen();
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
   PrintPromptScreen();
   EXPECT_EQ(Screen().glyphTable->cellHeight, 16);
   EXPECT_TRUE(ScreenShows(ChartScreenGrid(80, 30)));
@@ -88,10 +88,10 @@ TEST_F(GraphicsText, ChartAfterTheSwitchToSixFortyByFourEightyUsesTheSixteenRowC
 }
 
 TEST_F(GraphicsText, ClosingScreenShowsTheCreditFromTheTopLeftAfterTheClear) {
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
   FillGlyphPatterns();
   PrintPromptScreen();
-  ClearScreen();
+  ClearScreen(context);
   EXPECT_EQ(Screen().cursorColumn, 0);
   EXPECT_EQ(Screen().cursorRow, 0);
   EXPECT_FALSE(Screen().pendingLineFeed);
@@ -103,11 +103,11 @@ TEST_F(GraphicsText, ClosingScreenShowsTheCreditFromTheTopLeftAfterTheClear) {
 }
 
 TEST_F(GraphicsText, LoneTwoFiftyFiveIsABottomLineAndKeepsTheRestOfTheCell) {
-  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
   FillGlyphPatterns();
   Print("A");
   const std::vector<std::uint8_t> before = Picture();
-  PlaceCursor(1, 1);
+  PlaceCursor(context, 1, 1);
   Print("\xff");
   const int pitch = Screen().pitch;
   for (int r = 0; r < 13; ++r)
@@ -118,7 +118,7 @@ TEST_F(GraphicsText, LoneTwoFiftyFiveIsABottomLineAndKeepsTheRestOfTheCell) {
 }
 
 TEST_F(GraphicsText, TwoTwoFiftyFivesInOneRequestAreTwoGlyphCells) {
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
   FillGlyphPatterns();
   Print("\xff\xff");
   EXPECT_TRUE(CellShows(0, 0, 255));
@@ -126,15 +126,15 @@ TEST_F(GraphicsText, TwoTwoFiftyFivesInOneRequestAreTwoGlyphCells) {
 }
 
 TEST_F(GraphicsText, CellsAreOpaqueAndReadTheTableAtTheMomentOfDrawing) {
-  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
   FillGlyphPatterns();
   Print("A");
-  PlaceCursor(1, 1);
+  PlaceCursor(context, 1, 1);
   Print("B");
   EXPECT_TRUE(CellShows(0, 0, 'B')) << "a new glyph fully replaces the old one";
 
   const std::vector<std::uint8_t> drawn = Picture();
-  GlyphTable& t = GraphicsGlyphTable(14);
+  GlyphTable& t = *GraphicsGlyphTable(context, 14);
   for (int r = 0; r < 14; ++r) t.rowBytes['B' * 14 + r] ^= 0xFF;
   EXPECT_EQ(Picture(), drawn) << "changing the table redraws nothing";
   Print("B");
@@ -143,8 +143,8 @@ TEST_F(GraphicsText, CellsAreOpaqueAndReadTheTableAtTheMomentOfDrawing) {
 }
 
 TEST_F(GraphicsText, BitZeroIsTheLeftmostPixel) {
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
-  GlyphTable& t = GraphicsGlyphTable(16);
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
+  GlyphTable& t = *GraphicsGlyphTable(context, 16);
   for (int r = 0; r < 16; ++r) t.rowBytes['L' * 16 + r] = 0x01;
   Print("L");
   for (int r = 0; r < 16; ++r) {
@@ -154,15 +154,15 @@ TEST_F(GraphicsText, BitZeroIsTheLeftmostPixel) {
 }
 
 TEST_F(GraphicsText, LineFeedInTheBottomRowOfModeNineMovesThePictureUpFourteenLines) {
-  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
   FillGlyphPatterns();
   for (int row = 1; row <= 25; ++row) {
-    PlaceCursor(row, 1);
+    PlaceCursor(context, row, 1);
     Print(std::string(80, static_cast<char>('A' + row)));
   }
   const std::vector<std::uint8_t> before = Picture();
-  PlaceCursor(25, 1);
-  PrintNewline();
+  PlaceCursor(context, 25, 1);
+  PrintNewline(context);
   const std::vector<std::uint8_t> after = Picture();
   const int pitch = Screen().pitch;
   for (int y = 0; y < 336; ++y)
@@ -176,11 +176,11 @@ TEST_F(GraphicsText, LineFeedInTheBottomRowOfModeNineMovesThePictureUpFourteenLi
 }
 
 TEST_F(GraphicsText, BottomRightCellDefersTheScrollToTheNextRequest) {
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
   FillGlyphPatterns();
-  PlaceCursor(1, 1);
+  PlaceCursor(context, 1, 1);
   Print("T");
-  PlaceCursor(30, 80);
+  PlaceCursor(context, 30, 80);
   Print("Z");
   EXPECT_TRUE(CellShows(0, 0, 'T')) << "no scroll yet";
   EXPECT_TRUE(CellShows(79, 29, 'Z'));
@@ -194,9 +194,9 @@ TEST_F(GraphicsText, BottomRightCellDefersTheScrollToTheNextRequest) {
 }
 
 TEST_F(GraphicsText, ThreeLineFeedsFromTheBottomRowScrollThreeRows) {
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
   FillGlyphPatterns();
-  PlaceCursor(30, 1);
+  PlaceCursor(context, 30, 1);
   Print("Q");
   Print("\n\n\n");
   EXPECT_TRUE(CellShows(0, 26, 'Q'));
@@ -204,10 +204,10 @@ TEST_F(GraphicsText, ThreeLineFeedsFromTheBottomRowScrollThreeRows) {
 }
 
 TEST_F(GraphicsText, ScrollOfTheWholeAreaOrMoreBlanksIt) {
-  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
   FillGlyphPatterns();
   Print("W");
-  PlaceCursor(25, 1);
+  PlaceCursor(context, 25, 1);
   Print(std::string(40, '\n'));
   for (std::uint8_t p : Picture()) ASSERT_EQ(p, 0);
   EXPECT_EQ(Screen().cursorRow, 24);
@@ -219,13 +219,13 @@ class ClearForms : public GraphicsText {
  protected:
   void SetUp() override {
     GraphicsText::SetUp();
-    ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+    ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
     FillGlyphPatterns();
     for (int row = 1; row <= 25; ++row) {
-      PlaceCursor(row, 1);
+      PlaceCursor(context, row, 1);
       Print("#####");
     }
-    PlaceCursor(10, 7);
+    PlaceCursor(context, 10, 7);
   }
   bool LinesBlack(int first, int end) {
     for (int y = first; y < end; ++y)
@@ -237,14 +237,14 @@ class ClearForms : public GraphicsText {
 
 TEST_F(ClearForms, WithoutArgumentAndZeroClearAllAndHomeTheCursor) {
   for (int argument : {ClearWholeScreen, 0}) {
-    PlaceCursor(25, 80);
+    PlaceCursor(context, 25, 80);
     Print("x");  // leaves a deferred line feed
-    PlaceCursor(10, 7);
+    PlaceCursor(context, 10, 7);
     Print("y");
     if (argument == ClearWholeScreen)
-      ClearScreen();
+      ClearScreen(context);
     else
-      ClearScreen(argument);
+      ClearScreen(context, argument);
     EXPECT_TRUE(LinesBlack(0, 350)) << argument;
     EXPECT_EQ(Screen().cursorColumn, 0);
     EXPECT_EQ(Screen().cursorRow, 0);
@@ -254,23 +254,23 @@ TEST_F(ClearForms, WithoutArgumentAndZeroClearAllAndHomeTheCursor) {
 }
 
 TEST_F(ClearForms, OneClearsAllAndLeavesTheCursor) {
-  ClearScreen(1);
+  ClearScreen(context, 1);
   EXPECT_TRUE(LinesBlack(0, 350));
   EXPECT_EQ(Screen().cursorColumn, 6);
   EXPECT_EQ(Screen().cursorRow, 9);
 }
 
 TEST_F(ClearForms, TwoAndANarrowViewClearOnlyTheViewRows) {
-  textView = {3, 5};
-  ClearScreen(2);
+  context->textView = {3, 5};
+  ClearScreen(context, 2);
   EXPECT_TRUE(LinesBlack(2 * 14, 5 * 14));
   EXPECT_TRUE(CellShows(0, 1, '#'));
   EXPECT_TRUE(CellShows(0, 5, '#'));
   EXPECT_EQ(Screen().cursorRow, 2);
   EXPECT_EQ(Screen().cursorColumn, 0);
 
-  textView = {8, 9};
-  ClearScreen();  // a narrow view turns the form without argument into 2
+  context->textView = {8, 9};
+  ClearScreen(context);  // a narrow view turns the form without argument into 2
   EXPECT_TRUE(LinesBlack(7 * 14, 9 * 14));
   EXPECT_TRUE(CellShows(0, 6, '#'));
   EXPECT_TRUE(CellShows(0, 9, '#'));
@@ -280,9 +280,7 @@ TEST_F(ClearForms, TwoAndANarrowViewClearOnlyTheViewRows) {
 TEST_F(ClearForms, OtherArgumentsAreIllegalAndChangeNothing) {
   const std::vector<std::uint8_t> before = Picture();
   for (int argument : {3, -2, 100}) {
-    runTimeError = 0;
-    ClearScreen(argument);
-    EXPECT_EQ(runTimeError, 1);
+    EXPECT_FALSE(ClearScreen(context, argument));
   }
   EXPECT_EQ(Picture(), before);
   EXPECT_EQ(Screen().cursorRow, 9);
@@ -300,21 +298,19 @@ class PlaceCursorCases : public GraphicsTest, public ::testing::WithParamInterfa
 
 TEST_P(PlaceCursorCases, MovesInsideTheViewAndRefusesOutside) {
   const CursorCase& c = GetParam();
-  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
-  PlaceCursor(5, 10);
-  PlaceCursor(25, 80);
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
+  PlaceCursor(context, 5, 10);
+  PlaceCursor(context, 25, 80);
   Print("e");  // a pending line feed, which a legal placement clears
   ASSERT_TRUE(Screen().pendingLineFeed);
-  PlaceCursor(5, 10);
+  PlaceCursor(context, 5, 10);
   Print("e");
-  PlaceCursor(25, 80);
+  PlaceCursor(context, 25, 80);
   Print("e");
   Screen().cursorRow = 4;
   Screen().cursorColumn = 9;
-  runTimeError = 0;
 
-  PlaceCursor(c.row, c.column);
-  EXPECT_EQ(runTimeError, c.legal ? 0 : 1);
+  EXPECT_EQ(PlaceCursor(context, c.row, c.column), c.legal);
   EXPECT_EQ(Screen().pendingLineFeed, !c.legal);
   EXPECT_EQ(Screen().cursorRow, c.wantRow);
   EXPECT_EQ(Screen().cursorColumn, c.wantColumn);
@@ -330,23 +326,20 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{INT32_MIN, INT32_MAX, false, 4, 9}));
 
 TEST_F(GraphicsTest, PlaceCursorOutsideANarrowViewIsRefused) {
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
-  textView = {5, 10};
-  PlaceCursor(4, 1);
-  EXPECT_EQ(runTimeError, 1);
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
+  context->textView = {5, 10};
+  EXPECT_FALSE(PlaceCursor(context, 4, 1));
   EXPECT_EQ(Screen().cursorRow, 0);
-  runTimeError = 0;
-  PlaceCursor(10, 1);
-  EXPECT_EQ(runTimeError, 0);
+  EXPECT_TRUE(PlaceCursor(context, 10, 1));
   EXPECT_EQ(Screen().cursorRow, 9);
 }
 
 // ---- Changed lines --------------------------------------------------------------------------
 
 TEST_F(GraphicsTest, ARequestMarksExactlyTheLinesOfTheRowsItTouched) {
-  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
   // The window thread clears marks as it shows them: hold it off while looking.
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+  std::lock_guard<std::recursive_mutex> hold(context->lock);
   GraphicsScreen& s = Screen();
   auto marked = [&s] {
     std::vector<int> lines;
@@ -355,14 +348,14 @@ TEST_F(GraphicsTest, ARequestMarksExactlyTheLinesOfTheRowsItTouched) {
     return lines;
   };
   std::fill_n(s.changedLines.get(), 350, 0);
-  PlaceCursor(4, 1);
+  PlaceCursor(context, 4, 1);
   Print("ab");
   std::vector<int> want;
   for (int y = 3 * 14; y < 4 * 14; ++y) want.push_back(y);
   EXPECT_EQ(marked(), want);
 
   std::fill_n(s.changedLines.get(), 350, 0);
-  PlaceCursor(4, 80);
+  PlaceCursor(context, 4, 80);
   Print("cd");  // wraps into row 5
   want.clear();
   for (int y = 3 * 14; y < 5 * 14; ++y) want.push_back(y);
@@ -381,22 +374,23 @@ TEST_F(GraphicsTest, RandomRequestsCursorsAndViewsNeverLeaveTheFramebuffer) {
   for (int round = 0; round < 12; ++round) {
     const int mode = modes[round % 7];
     const int depth = round % 3 == 0 ? 32 : round % 3 == 1 ? 16 : 8;
-    ASSERT_EQ(SetScreenMode(mode, depth, 1, 0, 0), 0);
+    ASSERT_EQ(SetScreenMode(context, mode, depth, 1, 0), 0);
     FillGlyphPatterns();
     GraphicsScreen& s = Screen();
     for (int step = 0; step < 400; ++step) {
       switch (random() % 6) {
         case 0: {
           const int first = 1 + static_cast<int>(random() % s.textRows);
-          textView = {first, first + static_cast<int>(random() % (s.textRows - first + 1))};
+          context->textView = {first,
+                               first + static_cast<int>(random() % (s.textRows - first + 1))};
           break;
         }
         case 1:
-          PlaceCursor(static_cast<int>(random() % (s.textRows + 3)) - 1,
+          PlaceCursor(context, static_cast<int>(random() % (s.textRows + 3)) - 1,
                       static_cast<int>(random() % (s.textColumns + 3)) - 1);
           break;
         case 2:
-          ClearScreen(static_cast<int>(random() % 5) - 1);
+          ClearScreen(context, static_cast<int>(random() % 5) - 1);
           break;
         default: {
           std::string bytes(random() % 3000, '\0');

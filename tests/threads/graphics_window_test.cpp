@@ -15,8 +15,8 @@
 #include "screen/graphics_screen.h"
 #include "screen/key_wait.h"
 #include "screen/print_rules.h"
+#include "screen/screen_context.h"
 #include "screen/screen_layer.h"
-#include "screen/screen_lock.h"
 #include "screen/screen_window.h"
 #include "support/graphics_fixture.h"
 
@@ -30,43 +30,43 @@ int ThreadCount() {
   return -1;
 }
 
-bool AnyLineMarked() {
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-  GraphicsScreen* s = CurrentGraphicsScreen();
+bool AnyLineMarked(ScreenContext* context) {
+  std::lock_guard<std::recursive_mutex> hold(context->lock);
+  GraphicsScreen* s = CurrentGraphicsScreen(context);
   for (int y = 0; y < s->height * s->lineRepeat; ++y)
     if (s->changedLines[y]) return true;
   return false;
 }
 
 // Waits (up to a generous limit, so a slow machine does not fail it) for the window thread.
-bool EventuallyShown() {
+bool EventuallyShown(ScreenContext* context) {
   for (int i = 0; i < 500; ++i) {
-    if (!AnyLineMarked()) return true;
+    if (!AnyLineMarked(context)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
 }
 
 TEST_F(GraphicsTest, WindowThreadShowsTheMarkedLinesAndClearsTheMarks) {
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
-  EXPECT_TRUE(EventuallyShown()) << "the fresh screen is shown";
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
+  EXPECT_TRUE(EventuallyShown(context)) << "the fresh screen is shown";
   Print("shown");
-  EXPECT_TRUE(EventuallyShown()) << "the printed row is shown";
+  EXPECT_TRUE(EventuallyShown(context)) << "the printed row is shown";
 }
 
 TEST_F(GraphicsTest, ManySwitchesInARowLeaveNoThreadBehind) {
-  ASSERT_EQ(SetScreenMode(9, 8, 0, 0, 0), 0);
-  CloseGraphicsScreen();
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
+  CloseGraphicsScreen(context);
   const int before = ThreadCount();
   for (int i = 0; i < 40; ++i) {
-    ASSERT_EQ(SetScreenMode(i % 2 ? 18 : 9, 8, 0, 0, 0), 0) << "switch " << i;
+    ASSERT_EQ(SetScreenMode(context, i % 2 ? 18 : 9, 8, 0, 0), 0) << "switch " << i;
     Print("x");
   }
   EXPECT_EQ(ThreadCount(), before + 1) << "exactly the open screen's window thread";
-  CloseGraphicsScreen();
+  CloseGraphicsScreen(context);
   EXPECT_EQ(ThreadCount(), before);
-  CloseGraphicsScreen();  // a second close does nothing
-  EXPECT_FALSE(GraphicsScreenOpen());
+  CloseGraphicsScreen(context);  // a second close does nothing
+  EXPECT_FALSE(GraphicsScreenOpen(context));
 }
 
 }  // namespace
@@ -74,8 +74,8 @@ TEST_F(GraphicsTest, ManySwitchesInARowLeaveNoThreadBehind) {
 // ---- The window's conversion, off the lock ------------------------------------------------
 // A window that checks every line it is handed against the two pictures the program alternates
 // between: a line caught in the middle of a print would be neither. The first band it is handed
-// once checking starts is held until the program's thread has taken ScreenLock: the conversion
-// must run without it.
+// once checking starts is held until the program's thread has taken the screen's lock: the
+// conversion must run without it.
 struct CheckingWindow {
   std::atomic<bool> checking{false};
   std::vector<std::uint8_t> first, second;  // the two pictures, height lines of pitch bytes
@@ -122,11 +122,10 @@ const WindowBackend kCheckingWindow = {CheckerOpen,    CheckerClose,  CheckerPal
                                        CheckerPresent, CheckerEvents, CheckerWait,    CheckerWake};
 
 TEST_F(GraphicsTest, TheWindowConvertsWholeLinesOfOneMomentWithoutHoldingTheLock) {
-  platform.window = &kCheckingWindow;
-  UseGraphicsTestPlatform(&platform);
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+  platform.services.window = &kCheckingWindow;
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
   // 'A' and 'B' differ in every pixel of every row, so each screenful differs in every line.
-  GlyphTable& glyphs = GraphicsGlyphTable(16);
+  GlyphTable& glyphs = *GraphicsGlyphTable(context, 16);
   for (int r = 0; r < 16; ++r) {
     glyphs.rowBytes['A' * 16 + r] = static_cast<std::uint8_t>(0x5A ^ r);
     glyphs.rowBytes['B' * 16 + r] = static_cast<std::uint8_t>(~(0x5A ^ r));
@@ -136,23 +135,23 @@ TEST_F(GraphicsTest, TheWindowConvertsWholeLinesOfOneMomentWithoutHoldingTheLock
   const std::size_t bytes = static_cast<std::size_t>(s.height) * s.pitch;
   std::vector<std::uint8_t>* pictures[2] = {&checker.first, &checker.second};
   for (int k = 0; k < 2; ++k) {
-    PlaceCursor(1, 1);
+    PlaceCursor(context, 1, 1);
     Print(screens[k]);
-    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+    std::lock_guard<std::recursive_mutex> hold(context->lock);
     pictures[k]->assign(PagePixels(&s, 0), PagePixels(&s, 0) + bytes);
   }
   checker.checking.store(true, std::memory_order_release);
 
   std::thread program([&] {
     for (int i = 0; i < 400; ++i) {
-      PlaceCursor(1, 1);
-      PrintString(reinterpret_cast<const std::uint8_t*>(screens[i % 2].data()),
+      PlaceCursor(context, 1, 1);
+      PrintString(context, reinterpret_cast<const std::uint8_t*>(screens[i % 2].data()),
                   static_cast<int>(screens[i % 2].size()), false);
       if (checker.converting && !checker.lockTaken) {
         for (int t = 0; t < 2000 && !checker.lockTaken; ++t) {
-          if (ScreenLock.try_lock()) {
+          if (context->lock.try_lock()) {
             checker.lockTaken = true;
-            ScreenLock.unlock();
+            context->lock.unlock();
           } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
           }
@@ -161,9 +160,9 @@ TEST_F(GraphicsTest, TheWindowConvertsWholeLinesOfOneMomentWithoutHoldingTheLock
     }
   });
   program.join();
-  EXPECT_TRUE(EventuallyShown());
-  CloseGraphicsScreen();
-  EXPECT_TRUE(checker.lockTaken) << "the program could not take ScreenLock during a conversion";
+  EXPECT_TRUE(EventuallyShown(context));
+  CloseGraphicsScreen(context);
+  EXPECT_TRUE(checker.lockTaken) << "the program could not take the lock during a conversion";
   EXPECT_GT(checker.lines, 0);
   EXPECT_EQ(checker.torn, 0) << "of " << checker.lines << " lines handed to the window";
 }
@@ -172,17 +171,17 @@ TEST_F(GraphicsTest, TheWindowConvertsWholeLinesOfOneMomentWithoutHoldingTheLock
 
 bool lockWasFree = false;
 int beepsPlayed = 0;
+ScreenContext* beepingScreen = nullptr;
 
-// As the platform's beep does: put off inside a print; when played, another thread must be able
-// to take ScreenLock (the window keeps presenting and taking keys meanwhile).
-void CheckingBeep(int frequency, int durationMs) {
-  if (PutOffBeepDuringPrint(frequency, durationMs)) return;
+// When a beep is played, another thread must be able to take the screen's lock (the window keeps
+// presenting and taking keys meanwhile).
+void CheckingBeep(int, int) {
   std::thread([] {
     // The window's own thread may hold the lock for a moment; a print would hold it throughout.
     for (int i = 0; i < 1000 && !lockWasFree; ++i) {
-      if (ScreenLock.try_lock()) {
+      if (beepingScreen->lock.try_lock()) {
         lockWasFree = true;
-        ScreenLock.unlock();
+        beepingScreen->lock.unlock();
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
@@ -192,44 +191,38 @@ void CheckingBeep(int frequency, int durationMs) {
 }
 
 TEST_F(GraphicsTest, ABeepInAPrintIsPlayedOnceThePrintHasLetTheWindowGo) {
-  ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
-  static PlatformServices services;
-  services = Platform();
-  services.beep = CheckingBeep;
-  InstallPlatformServices(&services);
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
+  platform.services.beep = CheckingBeep;
+  beepingScreen = context;
   lockWasFree = false;
   beepsPlayed = 0;
   Print("a\ab\a");
   EXPECT_EQ(beepsPlayed, 2) << "every bell is played";
-  EXPECT_TRUE(lockWasFree) << "ScreenLock was held during the tone";
+  EXPECT_TRUE(lockWasFree) << "the screen's lock was held during the tone";
   EXPECT_TRUE(CellShows(0, 0, 'a'));
   EXPECT_TRUE(CellShows(1, 0, 'b')) << "the bell takes no cell";
 }
 
 // ---- A display that goes away ---------------------------------------------------------------
-// Once lost, the display stays lost for the run: each case runs in a process of its own.
+// Once lost, the display stays lost for the screen (the platform keeps it lost for the process).
 
-TEST(LostDisplay, TheWaitEndsTheScreenClosesAndTheConsoleTakesOver) {
-  ExpectInOwnProcess([](GraphicsTestPlatform& p) {
-    if (SetScreenMode(9, 8, 0, 0, 0) != 0) std::exit(2);
-    ReportDisplayLost();
-    WaitForKey();  // ends at once, as if by the close box
-    if (GraphicsScreenOpen()) std::exit(3);
-    PrintString(reinterpret_cast<const std::uint8_t*>("abc"), 3, false);
-    if (p.consoleRows[0].substr(0, 3) != "abc") std::exit(4);
-    if (SetScreenMode(18, 8, 0, 0, 0) != 1) std::exit(5);  // no window opens any more
-    if (GraphicsScreenOpen()) std::exit(6);
-    _exit(0);  // as the program ends after a lost display: SDL's window is left as it is
-  });
+TEST_F(GraphicsTest, ALostDisplayEndsTheWaitClosesTheScreenAndTheConsoleTakesOver) {
+  ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
+  ReportDisplayLost(context);
+  WaitForKey(context);  // ends at once, as if by the close box
+  EXPECT_FALSE(GraphicsScreenOpen(context));
+  Print("abc");
+  EXPECT_EQ(platform.consoleRows[0].substr(0, 3), "abc");
+  EXPECT_EQ(SetScreenMode(context, 18, 8, 0, 0), 1) << "no window opens any more";
+  EXPECT_FALSE(GraphicsScreenOpen(context));
+  const OwnedScreen other = UseGraphicsTestPlatform(&platform);
+  EXPECT_FALSE(DisplayLost(other.get())) << "another screen's display is its own";
 }
 
-TEST(LostDisplay, APrintAfterTheLossGoesToTheConsole) {
-  ExpectInOwnProcess([](GraphicsTestPlatform& p) {
-    if (SetScreenMode(18, 8, 0, 0, 0) != 0) std::exit(2);
-    ReportDisplayLost();
-    PrintString(reinterpret_cast<const std::uint8_t*>("xyz"), 3, false);
-    if (GraphicsScreenOpen()) std::exit(3);
-    if (p.consoleRows[0].substr(0, 3) != "xyz") std::exit(4);
-    _exit(0);
-  });
+TEST_F(GraphicsTest, APrintAfterTheLossGoesToTheConsole) {
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
+  ReportDisplayLost(context);
+  Print("xyz");
+  EXPECT_FALSE(GraphicsScreenOpen(context));
+  EXPECT_EQ(platform.consoleRows[0].substr(0, 3), "xyz");
 }

@@ -9,7 +9,7 @@
 
 #include "platform/sdl_keys.h"
 #include "screen/key_buffer.h"
-#include "screen/screen_lock.h"
+#include "screen/screen_context.h"
 #include "screen/translate_key.h"
 #include "support/fake_console.h"
 
@@ -289,17 +289,18 @@ TEST(SdlKeys, EveryKeyIsFoundAtItsScancodeAndByItsName) {
 // The whole road from SDL event to the window's ring, as the window's thread takes it.
 class SdlToRing : public testing::Test {
  protected:
-  void SetUp() override { UseFakeConsole(&console); }
   std::vector<WindowMessageResult> Feed(const SDL_Event& event) {
     std::vector<WindowMessageResult> results;
-    std::lock_guard<std::recursive_mutex> hold(ScreenLock);
+    std::lock_guard<std::recursive_mutex> hold(screen->lock);
     const KeyboardState keys = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP
                                    ? KeyboardStateOf(event.key.keysym.mod)
                                    : KeyboardState{};
-    for (const WindowMessage& m : Messages(event)) results.push_back(HandleWindowMessage(m, keys));
+    for (const WindowMessage& m : Messages(event))
+      results.push_back(HandleWindowMessage(screen, m, keys));
     return results;
   }
   FakeConsole console;
+  ScreenContext* screen = console.Screen();
 };
 
 TEST_F(SdlToRing, KeysThatEndAWaitAndKeysThatDoNot) {
@@ -309,14 +310,14 @@ TEST_F(SdlToRing, KeysThatEndAWaitAndKeysThatDoNot) {
   Feed(Text("x"));
   Feed(Down(SDL_SCANCODE_F10, SDLK_F10));
   Feed(Down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT));
-  EXPECT_EQ(windowKeys.keyRegistered, 0);
+  EXPECT_EQ(screen->keys.window.keyRegistered, 0);
   EXPECT_EQ(Feed(Down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)),
             std::vector<WindowMessageResult>{WindowMessageResult::ToggleFullScreen});
-  EXPECT_EQ(windowKeys.keyRegistered, 0);
+  EXPECT_EQ(screen->keys.window.keyRegistered, 0);
 
   Feed(Down(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL));
-  EXPECT_EQ(windowKeys.keyRegistered, 1);
-  EXPECT_EQ(windowKeys.codes[windowKeys.head], 3) << "Ctrl+C is the character 3";
+  EXPECT_EQ(screen->keys.window.keyRegistered, 1);
+  EXPECT_EQ(screen->keys.window.codes[screen->keys.window.head], 3) << "Ctrl+C is the character 3";
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "screen/key_buffer.h"
+#include "screen/screen_context.h"
 #include "screen/screen_layer.h"
-#include "screen/screen_lock.h"
 #include "screen/screen_window.h"
 #include "screen/translate_key.h"
 #include "screen/window_messages.h"
@@ -22,7 +22,6 @@ namespace {
 
 class ConsoleWait : public testing::Test {
  protected:
-  void SetUp() override { UseFakeConsole(&console); }
   // A key typed while the wait sleeps for the n-th time.
   void TypeOnSleep(int n, ConsoleKeyEvent key) {
     console.onSleep = [n, key](FakeConsole& c) {
@@ -30,18 +29,19 @@ class ConsoleWait : public testing::Test {
     };
   }
   FakeConsole console;
+  ScreenContext* screen = console.Screen();
   const ConsoleKeyEvent letter = KeyDown('a', 30, 'A');
 };
 
 TEST_F(ConsoleWait, AKeyTypedAheadEndsTheWaitAtOnce) {
   console.events.push_back(letter);
-  WaitForKey();
+  WaitForKey(screen);
   EXPECT_EQ(console.sleeps, 0);
 }
 
 TEST_F(ConsoleWait, PollsEveryFiftyMillisecondsUntilAKeyComes) {
   TypeOnSleep(3, letter);
-  ConsoleWaitForKey();
+  ConsoleWaitForKey(screen);
   EXPECT_EQ(console.sleeps, 3);
   EXPECT_EQ(console.lastSleepMs, 50);
   EXPECT_EQ(console.reads, 3 + 2) << "each poll reads until the queue is empty, then sleeps";
@@ -49,9 +49,9 @@ TEST_F(ConsoleWait, PollsEveryFiftyMillisecondsUntilAKeyComes) {
 
 TEST_F(ConsoleWait, KeysDrainedTogetherEndOneWait) {
   console.events = {letter, letter};
-  ConsoleWaitForKey();
+  ConsoleWaitForKey(screen);
   TypeOnSleep(2, letter);
-  ConsoleWaitForKey();
+  ConsoleWaitForKey(screen);
   EXPECT_EQ(console.sleeps, 2) << "the second wait needed a key of its own";
 }
 
@@ -64,7 +64,7 @@ TEST_F(ConsoleWait, EventsWithoutACodeEndNoWait) {
                     KeyDown(0, 29, VirtualKeyControl, LeftCtrlModifier),
                     KeyDown(0, 58, VirtualKeyCapsLock), release, noRepeat};
   TypeOnSleep(2, KeyDown(0, 72, VirtualKeyUp, EnhancedKeyModifier));
-  ConsoleWaitForKey();
+  ConsoleWaitForKey(screen);
   EXPECT_EQ(console.sleeps, 2);
 }
 
@@ -75,9 +75,9 @@ TEST_F(ConsoleWait, AltWithKeypadDigitsStoresTheComposedCharacterWhenAltIsReleas
   console.onSleep = [&](FakeConsole& c) {
     if (c.sleeps == 1) c.events.push_back(altReleased);
   };
-  ConsoleWaitForKey();
+  ConsoleWaitForKey(screen);
   EXPECT_EQ(console.sleeps, 1) << "the digits alone end no wait";
-  const auto& ring = consoleKeys.ring;
+  const auto& ring = screen->keys.console.ring;
   EXPECT_EQ(ring.codes[(ring.tail + ConsoleKeySlots - 1) % ConsoleKeySlots], 130);
 }
 
@@ -85,29 +85,29 @@ TEST_F(ConsoleWait, AltWithKeypadZeroAloneStoresNothing) {
   const ConsoleKeyEvent altReleased{false, 1, 0, 56, VirtualKeyAlt, 0};
   console.events = {KeyDown(0, 82, VirtualKeyNumpad0, LeftAltModifier), altReleased};
   TypeOnSleep(1, letter);
-  ConsoleWaitForKey();
+  ConsoleWaitForKey(screen);
   EXPECT_EQ(console.sleeps, 1);
 }
 
 TEST_F(ConsoleWait, TheEndOfTheInputEndsThisAndEveryLaterWaitAtOnce) {
   console.whenEmpty = -1;
-  for (int i = 0; i < 3; ++i) ConsoleWaitForKey();
+  for (int i = 0; i < 3; ++i) ConsoleWaitForKey(screen);
   EXPECT_EQ(console.sleeps, 0);
 }
 
 TEST_F(ConsoleWait, AnInputThatNeverEndsStillLetsTheWaitEnd) {
   console.endless = true;
-  ConsoleWaitForKey();
+  ConsoleWaitForKey(screen);
   EXPECT_LE(console.reads, ConsoleKeySlots);
 }
 
 TEST_F(ConsoleWait, TheCloseHandlerIsRegisteredAtTheFirstWaitOnly) {
   EXPECT_EQ(console.closeHandlerSets, 0);
   console.events = {letter};
-  ConsoleWaitForKey();
+  ConsoleWaitForKey(screen);
   EXPECT_EQ(console.closeHandler, &ConsoleCloseHandler);
   console.events = {letter};
-  ConsoleWaitForKey();
+  ConsoleWaitForKey(screen);
   EXPECT_EQ(console.closeHandlerSets, 1);
 }
 
@@ -115,27 +115,27 @@ TEST_F(ConsoleWait, ACloseNotificationFromAnotherThreadEndsTheWaitAndLaterOnes) 
   console.onSleep = [](FakeConsole& c) {
     if (c.sleeps != 2) return;
     int answer = -1;
-    std::thread platform([&] { answer = c.closeHandler(2); });
+    std::thread platform([&] { answer = c.closeHandler(c.closeHandlerScreen, 2); });
     platform.join();
     EXPECT_EQ(answer, 1);
   };
-  ConsoleWaitForKey();
+  ConsoleWaitForKey(screen);
   EXPECT_EQ(console.sleeps, 2);
-  const auto& ring = consoleKeys.ring;
+  const auto& ring = screen->keys.console.ring;
   EXPECT_EQ(ring.codes[ring.head], CloseRequestKey);
-  EXPECT_EQ(consoleKeys.events[ring.head].virtualKey, VirtualKeyF4);
-  EXPECT_EQ(consoleKeys.events[ring.head].modifiers, LeftAltModifier);
-  ConsoleWaitForKey();
+  EXPECT_EQ(screen->keys.console.events[ring.head].virtualKey, VirtualKeyF4);
+  EXPECT_EQ(screen->keys.console.events[ring.head].modifiers, LeftAltModifier);
+  ConsoleWaitForKey(screen);
   EXPECT_EQ(console.sleeps, 2) << "the console is gone: no later wait waits for it";
 }
 
 TEST_F(ConsoleWait, InterruptNotificationsAreLeftToThePlatform) {
-  for (int kind : {0, 1, 3, 4, 7}) EXPECT_EQ(ConsoleCloseHandler(kind), 0) << kind;
-  EXPECT_EQ(consoleKeys.ring.keyRegistered, 0);
+  for (int kind : {0, 1, 3, 4, 7}) EXPECT_EQ(ConsoleCloseHandler(screen, kind), 0) << kind;
+  EXPECT_EQ(screen->keys.console.ring.keyRegistered, 0);
   for (int kind : {5, 6}) {
-    consoleKeys.ring.keyRegistered = 0;
-    EXPECT_EQ(ConsoleCloseHandler(kind), 1) << kind;
-    EXPECT_EQ(consoleKeys.ring.keyRegistered, 1) << kind;
+    screen->keys.console.ring.keyRegistered = 0;
+    EXPECT_EQ(ConsoleCloseHandler(screen, kind), 1) << kind;
+    EXPECT_EQ(screen->keys.console.ring.keyRegistered, 1) << kind;
   }
 }
 
@@ -164,7 +164,7 @@ TEST_F(ConsoleWait, ADeviceThatCanWaitIsRestedInUntilInputHasCome) {
   DeviceWait::onWait = [this](FakeConsole& c) {
     if (DeviceWait::waits == 2) c.events.push_back(letter);
   };
-  ConsoleWaitForKey();
+  ConsoleWaitForKey(screen);
   DeviceWait::onWait = nullptr;
   EXPECT_EQ(DeviceWait::waits, 2);
   EXPECT_EQ(DeviceWait::lastTimeoutMs, -1) << "no time limit";
@@ -173,10 +173,10 @@ TEST_F(ConsoleWait, ADeviceThatCanWaitIsRestedInUntilInputHasCome) {
 
 TEST_F(ConsoleWait, ACodeStoredByAnotherThreadWakesTheDevicesWait) {
   DeviceWait::Use(console);
-  DeviceWait::onWait = [](FakeConsole&) {
-    if (DeviceWait::waits == 1) std::thread([] { ConsoleCloseHandler(2); }).join();
+  DeviceWait::onWait = [](FakeConsole& c) {
+    if (DeviceWait::waits == 1) std::thread([&c] { ConsoleCloseHandler(c.Screen(), 2); }).join();
   };
-  ConsoleWaitForKey();
+  ConsoleWaitForKey(screen);
   DeviceWait::onWait = nullptr;
   EXPECT_EQ(DeviceWait::waits, 1);
   EXPECT_EQ(DeviceWait::wakes, 1);
@@ -189,33 +189,31 @@ TEST_F(ConsoleWait, APlatformsOwnSignalWaitComesBeforeTheDevicesWait) {
   platformWaits = 0;
   static FakeConsole* typing = nullptr;
   typing = &console;
-  SetKeySignalWait([](std::uint64_t, int) {
+  console.services.waitForKeySignal = [](ScreenContext*, std::uint64_t, int) {
     ++platformWaits;
     typing->events.push_back(KeyDown('a', 30, 'A'));
-  });
-  ConsoleWaitForKey();
-  SetKeySignalWait(nullptr);
+  };
+  ConsoleWaitForKey(screen);
   EXPECT_EQ(platformWaits, 1);
   EXPECT_EQ(DeviceWait::waits, 0);
 }
 
 std::vector<const char*> endOrder;
 FakeConsole* endingConsole = nullptr;
-void ShutDownFirst() {
+void ShutDownFirst(ScreenContext*) {
   endOrder.push_back(endingConsole->closeHandler ? "before the removal" : "after the removal");
 }
 
 TEST_F(ConsoleWait, EndProgramRunsTheEndHandlersNewestFirstThenExits) {
-  RunEndHandlers();  // none left over from other tests
   endOrder.clear();
   endingConsole = &console;
-  RegisterEndHandler(ShutDownFirst);
+  RegisterEndHandler(screen, ShutDownFirst);
   console.events = {letter};
-  ConsoleWaitForKey();  // registers the removal of the close handler
+  ConsoleWaitForKey(screen);  // registers the removal of the close handler
   ASSERT_NE(console.closeHandler, nullptr);
   const int setsBefore = console.closeHandlerSets;
   try {
-    EndProgram(7);
+    EndProgram(screen, 7);
     FAIL() << "EndProgram returned";
   } catch (const ProcessExit& exit) {
     EXPECT_EQ(exit.code, 7);
@@ -225,54 +223,54 @@ TEST_F(ConsoleWait, EndProgramRunsTheEndHandlersNewestFirstThenExits) {
   EXPECT_EQ(console.closeHandlerSets, setsBefore + 1);
 }
 
-void HandleCloseBoxForTest() {
-  std::lock_guard<std::recursive_mutex> hold(ScreenLock);
-  HandleWindowMessage(WindowMessage{WindowMessageKind::Close, 0, 0, false, false, 1, 0}, {});
+void HandleCloseBoxForTest(ScreenContext* screen) {
+  std::lock_guard<std::recursive_mutex> hold(screen->lock);
+  HandleWindowMessage(screen, WindowMessage{WindowMessageKind::Close, 0, 0, false, false, 1, 0},
+                      {});
 }
 
-// The graphics wait tests the window's flag under ScreenLock, and only the flag. A window served
-// in turns (no thread, so no wake operation) is polled every 50 ms.
+// The graphics wait tests the window's flag under the screen's lock, and only the flag. A window
+// served in turns (no thread, so no wake operation) is polled every 50 ms.
 TEST(GraphicsWait, EndsOnTheWindowsFlagAndLeavesTheCodes) {
   FakeConsole console;
-  UseFakeConsole(&console);
+  ScreenContext* screen = console.Screen();
   console.onSleep = [](FakeConsole& c) {
-    if (c.sleeps == 2) std::thread([] { HandleCloseBoxForTest(); }).join();
+    if (c.sleeps == 2) std::thread([&c] { HandleCloseBoxForTest(c.Screen()); }).join();
   };
-  GraphicsWaitForKey();
+  GraphicsWaitForKey(screen);
   EXPECT_EQ(console.sleeps, 2);
-  EXPECT_EQ(windowKeys.keyRegistered, 0);
-  EXPECT_EQ(windowKeys.codes[windowKeys.head], CloseRequestKey) << "the wait reads no code";
+  EXPECT_EQ(screen->keys.window.keyRegistered, 0);
+  EXPECT_EQ(screen->keys.window.codes[screen->keys.window.head], CloseRequestKey)
+      << "the wait reads no code";
 }
 
 void WakeNothing(void*) {}
 
 // The platform's window back end becomes one that can be woken (its window thread signals the
 // keys it stores, or its turns are served in the page's own wait).
-void UseWindowWithWake() {
+void UseWindowWithWake(FakeConsole& console) {
   static WindowBackend withWake{};
   withWake.wake = WakeNothing;
-  static PlatformServices services;
-  services = Platform();
-  services.window = &withWake;
-  InstallPlatformServices(&services);
+  console.services.window = &withWake;
 }
 
 // A window with a thread of its own signals the keys it stores: the wait sleeps until then and
 // never polls.
 TEST(GraphicsWait, WithAWindowThreadSleepsUntilAKeyIsStored) {
   FakeConsole console;
-  UseFakeConsole(&console);
-  UseWindowWithWake();
-  std::thread closeBox([] {
+  ScreenContext* screen = console.Screen();
+  UseWindowWithWake(console);
+  std::thread closeBox([screen] {
     // The store may come before or during the wait; either way the wait ends.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    HandleCloseBoxForTest();
+    HandleCloseBoxForTest(screen);
   });
-  GraphicsWaitForKey();
+  GraphicsWaitForKey(screen);
   closeBox.join();
   EXPECT_EQ(console.sleeps, 0) << "no polling";
-  EXPECT_EQ(windowKeys.keyRegistered, 0);
-  EXPECT_EQ(windowKeys.codes[windowKeys.head], CloseRequestKey) << "the wait reads no code";
+  EXPECT_EQ(screen->keys.window.keyRegistered, 0);
+  EXPECT_EQ(screen->keys.window.codes[screen->keys.window.head], CloseRequestKey)
+      << "the wait reads no code";
 }
 
 // A platform with one thread (a web page) hands over its own signal wait: both waits then rest
@@ -281,7 +279,7 @@ TEST(GraphicsWait, WithAWindowThreadSleepsUntilAKeyIsStored) {
 struct HandedOverWait {
   static inline int calls = 0;
   static inline std::function<void()> onCall;
-  static void Wait(std::uint64_t, int timeoutMs) {
+  static void Wait(ScreenContext*, std::uint64_t, int timeoutMs) {
     ++calls;
     EXPECT_EQ(timeoutMs, -1) << "the wait rests without a time limit";
     if (onCall) onCall();
@@ -290,14 +288,13 @@ struct HandedOverWait {
 
 TEST(PlatformSignalWait, TheConsoleWaitRestsInItUntilInputHasCome) {
   FakeConsole console;
-  UseFakeConsole(&console);
+  ScreenContext* screen = console.Screen();
   HandedOverWait::calls = 0;
   HandedOverWait::onCall = [&console] {
     if (HandedOverWait::calls == 2) console.events.push_back(KeyDown('a', 30, 'A'));
   };
-  SetKeySignalWait(HandedOverWait::Wait);
-  ConsoleWaitForKey();
-  SetKeySignalWait(nullptr);
+  console.services.waitForKeySignal = HandedOverWait::Wait;
+  ConsoleWaitForKey(screen);
   HandedOverWait::onCall = nullptr;
   EXPECT_EQ(HandedOverWait::calls, 2);
   EXPECT_EQ(console.sleeps, 0) << "no polling";
@@ -305,27 +302,26 @@ TEST(PlatformSignalWait, TheConsoleWaitRestsInItUntilInputHasCome) {
 
 TEST(PlatformSignalWait, TheGraphicsWaitOfAWindowWithAWakeRestsInItUntilAKeyIsStored) {
   FakeConsole console;
-  UseFakeConsole(&console);
-  UseWindowWithWake();
+  ScreenContext* screen = console.Screen();
+  UseWindowWithWake(console);
   HandedOverWait::calls = 0;
-  HandedOverWait::onCall = [] { HandleCloseBoxForTest(); };  // the window's turn stores a key
-  SetKeySignalWait(HandedOverWait::Wait);
+  HandedOverWait::onCall = [screen] { HandleCloseBoxForTest(screen); };  // the window's turn
+  console.services.waitForKeySignal = HandedOverWait::Wait;
   // Should the wait sleep on its own instead, a close box after a while ends it (and the test
   // fails) rather than leaving it hanging.
   std::atomic<bool> done{false};
-  std::thread guard([&done] {
+  std::thread guard([&done, screen] {
     for (int i = 0; i < 500 && !done; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!done) HandleCloseBoxForTest();
+    if (!done) HandleCloseBoxForTest(screen);
   });
-  GraphicsWaitForKey();
+  GraphicsWaitForKey(screen);
   done = true;
   guard.join();
-  SetKeySignalWait(nullptr);
   HandedOverWait::onCall = nullptr;
   EXPECT_EQ(HandedOverWait::calls, 1);
   EXPECT_EQ(console.sleeps, 0) << "no polling";
-  EXPECT_EQ(windowKeys.keyRegistered, 0);
+  EXPECT_EQ(screen->keys.window.keyRegistered, 0);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "screen/key_buffer.h"
-#include "screen/screen_lock.h"
+#include "screen/screen_context.h"
 #include "screen/translate_key.h"
 #include "screen/window_messages.h"
 #include "support/fake_console.h"
@@ -47,11 +47,9 @@ TEST(KeyRing, EveryStoreSetsTheFlagAgain) {
 // The window's keyboard handling with the key-to-character map of the platform.
 class WindowKeys : public testing::Test {
  protected:
-  void SetUp() override { UseFakeConsole(&console); }
-
   WindowMessageResult Handle(WindowMessage message, KeyboardState keys = {}) {
-    std::lock_guard<std::recursive_mutex> hold(ScreenLock);  // as the window's thread holds it
-    return HandleWindowMessage(message, keys);
+    std::lock_guard<std::recursive_mutex> hold(screen->lock);  // as the window's thread holds it
+    return HandleWindowMessage(screen, message, keys);
   }
   static WindowMessage Key(WindowMessageKind kind, int virtualKey, int scanCode, int character,
                            bool extended = false, bool altDown = false, int repeat = 1) {
@@ -60,9 +58,10 @@ class WindowKeys : public testing::Test {
   static WindowMessage Typed(int character, int repeat = 1) {
     return WindowMessage{WindowMessageKind::Character, 0, 0, false, false, repeat, character};
   }
-  std::vector<std::int32_t> Codes() { return Stored(windowKeys); }
+  std::vector<std::int32_t> Codes() { return Stored(screen->keys.window); }
 
   FakeConsole console;
+  ScreenContext* screen = console.Screen();
   const KeyboardState altHeld{false, false, false, false, true, true, false};
   const KeyboardState ctrlHeld{false, true, true, false, false, false, false};
 };
@@ -73,7 +72,7 @@ TEST_F(WindowKeys, ALetterStoresOnlyTheCharacterOfItsCharacterMessage) {
   EXPECT_EQ(Handle(Typed('a')), WindowMessageResult::Handled);
   EXPECT_EQ(Handle(Key(WindowMessageKind::KeyUp, 'A', 30, 'a')), WindowMessageResult::Default);
   EXPECT_EQ(Codes(), std::vector<std::int32_t>{'a'});
-  EXPECT_EQ(windowKeys.keyRegistered, 1);
+  EXPECT_EQ(screen->keys.window.keyRegistered, 1);
 }
 
 TEST_F(WindowKeys, KeysWithoutCharacterStoreTheirExtendedCodePerRepeat) {
@@ -94,7 +93,7 @@ TEST_F(WindowKeys, AKeyWhileAltIsHeldEndsNoWait) {
   EXPECT_EQ(Handle(Key(WindowMessageKind::SystemKeyDown, 'X', 45, 'x', false, true), altHeld),
             WindowMessageResult::Default);
   EXPECT_TRUE(Codes().empty());
-  EXPECT_EQ(windowKeys.keyRegistered, 0);
+  EXPECT_EQ(screen->keys.window.keyRegistered, 0);
 }
 
 TEST_F(WindowKeys, F10AndAltAloneAreKeptFromTheDefaultHandlingAndStoreNothing) {
@@ -105,7 +104,7 @@ TEST_F(WindowKeys, F10AndAltAloneAreKeptFromTheDefaultHandlingAndStoreNothing) {
       WindowMessageResult::Handled);
   EXPECT_EQ(Handle(Key(WindowMessageKind::KeyUp, VirtualKeyAlt, 56, 0)),
             WindowMessageResult::Handled);
-  EXPECT_EQ(windowKeys.keyRegistered, 0);
+  EXPECT_EQ(screen->keys.window.keyRegistered, 0);
 }
 
 TEST_F(WindowKeys, AltF4DoesNothingAtAll) {
@@ -113,14 +112,14 @@ TEST_F(WindowKeys, AltF4DoesNothingAtAll) {
       Handle(Key(WindowMessageKind::SystemKeyDown, VirtualKeyF4, 62, 0, false, true), altHeld),
       WindowMessageResult::Handled)
       << "handed on, it would close the window";
-  EXPECT_EQ(windowKeys.keyRegistered, 0);
+  EXPECT_EQ(screen->keys.window.keyRegistered, 0);
 }
 
 TEST_F(WindowKeys, AltEnterTogglesFullScreenAndStoresNothing) {
   EXPECT_EQ(
       Handle(Key(WindowMessageKind::SystemKeyDown, VirtualKeyEnter, 28, 13, false, true), altHeld),
       WindowMessageResult::ToggleFullScreen);
-  EXPECT_EQ(windowKeys.keyRegistered, 0);
+  EXPECT_EQ(screen->keys.window.keyRegistered, 0);
 }
 
 TEST_F(WindowKeys, TheCloseBoxStoresTheCloseRequest) {

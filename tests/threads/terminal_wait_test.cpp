@@ -21,19 +21,21 @@
 #include "screen/console_screen.h"
 #include "screen/key_buffer.h"
 #include "screen/key_wait.h"
-#include "screen/screen_layer.h"
+#include "screen/screen_context.h"
 #include "screen/translate_key.h"
+#include "support/owned_screen.h"
 #include "support/pty_reading.h"
 
 namespace {
 
 std::atomic<int> polls{0};
 void CountPoll(int) { ++polls; }
-void KeepNoHandler(int (*)(int)) {}
+void KeepNoHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
 
-std::int32_t NewestConsoleCode() {
-  std::lock_guard<std::mutex> hold(consoleKeys.lock);
-  const auto& ring = consoleKeys.ring;
+std::int32_t NewestConsoleCode(ScreenContext* screen) {
+  ConsoleKeyBuffer& keys = screen->keys.console;
+  std::lock_guard<std::mutex> hold(keys.lock);
+  const auto& ring = keys.ring;
   return ring.codes[(ring.tail + ConsoleKeySlots - 1) % ConsoleKeySlots];
 }
 
@@ -41,16 +43,14 @@ class TerminalWait : public testing::Test {
  protected:
   // The screen layer over a fresh terminal; its sleeps are counted, never slept.
   void Use(int input, int output, bool realCloseHandler = false) {
+    screen.reset();
     terminal = std::make_unique<Terminal>(input, output);
     ASSERT_GE(terminal->wakeFd, 0);
     services = *LinuxPlatformServices();
     services.console = &terminal->device;
     services.sleepMs = CountPoll;
     if (!realCloseHandler) services.setConsoleCloseHandler = KeepNoHandler;
-    InstallPlatformServices(&services);
-    RouteScreenOperations(nullptr);
-    ResetConsoleScreen();
-    ResetKeyWait();
+    screen = NewOwnedScreen(&services);
     polls = 0;
   }
   // Standard input a pipe (redirected input), output to a pipe nobody reads.
@@ -70,6 +70,7 @@ class TerminalWait : public testing::Test {
     inputWriter = master;
   }
   void TearDown() override {
+    screen.reset();
     terminal.reset();
     for (int fd : {in[0], in[1], out[0], out[1], master, slave})
       if (fd >= 0) close(fd);
@@ -92,7 +93,7 @@ class TerminalWait : public testing::Test {
       [[maybe_unused]] ssize_t n = write(writer, "g", 1);
     });
     std::thread other(meanwhile);
-    ConsoleWaitForKey();
+    ConsoleWaitForKey(screen.get());
     done = true;
     other.join();
     guard.join();
@@ -100,6 +101,7 @@ class TerminalWait : public testing::Test {
   }
   std::unique_ptr<Terminal> terminal;
   PlatformServices services{};
+  OwnedScreen screen;
   int in[2] = {-1, -1}, out[2] = {-1, -1};
   int master = -1, slave = -1;
   int inputWriter = -1;
@@ -108,15 +110,15 @@ class TerminalWait : public testing::Test {
 TEST_F(TerminalWait, InputFromAnotherThreadEndsTheSleep) {
   UsePipes();
   EXPECT_TRUE(WaitWhile([this] { Type("k"); }));
-  EXPECT_EQ(NewestConsoleCode(), 'k');
+  EXPECT_EQ(NewestConsoleCode(screen.get()), 'k');
   EXPECT_EQ(polls, 0) << "no look every 50 ms";
 }
 
 TEST_F(TerminalWait, ACodeStoredByAnotherThreadEndsTheSleepAndLaterWaits) {
   UsePipes();
-  EXPECT_TRUE(WaitWhile([] { EXPECT_EQ(ConsoleCloseHandler(2), 1); }));
-  EXPECT_EQ(NewestConsoleCode(), CloseRequestKey);
-  ConsoleWaitForKey();  // the console is closed: at once
+  EXPECT_TRUE(WaitWhile([this] { EXPECT_EQ(ConsoleCloseHandler(screen.get(), 2), 1); }));
+  EXPECT_EQ(NewestConsoleCode(screen.get()), CloseRequestKey);
+  ConsoleWaitForKey(screen.get());  // the console is closed: at once
   EXPECT_EQ(polls, 0);
 }
 
@@ -127,14 +129,14 @@ TEST_F(TerminalWait, TheInputsEndEndsTheSleepAndLaterWaits) {
     in[1] = -1;
   }));
   EXPECT_TRUE(terminal->inputEnded);
-  ConsoleWaitForKey();
+  ConsoleWaitForKey(screen.get());
   EXPECT_EQ(polls, 0);
 }
 
 TEST_F(TerminalWait, ALoneEscOnATerminalIsTheEscKeyAfterItsShortTimeOut) {
   UsePty();
   EXPECT_TRUE(WaitWhile([this] { Type("\x1b"); }));
-  EXPECT_EQ(NewestConsoleCode(), 27);
+  EXPECT_EQ(NewestConsoleCode(screen.get()), 27);
   EXPECT_EQ(terminal->unreadLength, 0);
   EXPECT_EQ(polls, 0);
 }
@@ -143,10 +145,11 @@ TEST_F(TerminalWait, AHangUpSignalWithTheTerminalStillThereEndsTheSleep) {
   // The signal's handler hands the close to the notifier thread, whose stored close request
   // wakes the wait; the terminal itself stays open, so its input never says a word.
   UsePty(true);
-  Platform().setConsoleCloseHandler(ConsoleCloseHandler);  // before the signal can come
+  // Before the signal can come.
+  Platform(screen.get()).setConsoleCloseHandler(screen.get(), ConsoleCloseHandler);
   EXPECT_TRUE(WaitWhile([] { kill(getpid(), SIGHUP); }));
-  Platform().setConsoleCloseHandler(nullptr);
-  EXPECT_EQ(NewestConsoleCode(), CloseRequestKey);
+  Platform(screen.get()).setConsoleCloseHandler(screen.get(), nullptr);
+  EXPECT_EQ(NewestConsoleCode(screen.get()), CloseRequestKey);
   EXPECT_EQ(polls, 0);
 }
 

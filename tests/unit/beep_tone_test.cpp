@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/linux_platform.h"
-#include "screen/screen_layer.h"
 
 namespace {
 
@@ -16,8 +15,7 @@ namespace {
 [[noreturn]] void PlayIntoFileAndCheck(const char* path) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path, 1);
-  PlayBeep(1000, 250);
-  RunEndHandlers();  // closes the device, which finishes the file
+  PlayBeep(1000, 250);  // closes the device at the end, which finishes the file
 
   std::ifstream in(path, std::ios::binary);
   std::vector<float> samples;

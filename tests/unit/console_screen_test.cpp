@@ -14,9 +14,9 @@ namespace {
 
 constexpr Cp866Text kTitle = u8"Текстовый режим";
 
-void PrintFirstScreen() {
-  PrintString(kTitle.data(), kTitle.length, true);
-  PrintCharacterChart();
+void PrintFirstScreen(ScreenContext* screen) {
+  PrintString(screen, kTitle.data(), kTitle.length, true);
+  PrintCharacterChart(screen);
 }
 
 std::string Code(int i) { return std::string(1, static_cast<char>(i)); }
@@ -46,8 +46,8 @@ void ExpectFirstScreenAt(const MemoryConsole& console, int titleRow) {
 
 TEST(ConsoleScreen, FreshConsoleShowsTitleAndChartWithoutScrolling) {
   MemoryConsole console(80, 25, 25);
-  UseMemoryConsole(&console);
-  PrintFirstScreen();
+  const OwnedScreen screen = UseMemoryConsole(&console);
+  PrintFirstScreen(screen.get());
   ExpectFirstScreenAt(console, 0);
   EXPECT_EQ(console.cursorX, 0);
   EXPECT_EQ(console.cursorY, 18);
@@ -83,8 +83,8 @@ TEST(ConsoleScreen, FromRow20TheWindowSlidesOrTheContentMovesUpAndNothingElseIsL
     MemoryConsole console(80, c.bufferRows, 25);
     console.FillWithRowMarks(20);
     console.cursorY = 20;
-    UseMemoryConsole(&console);
-    PrintFirstScreen();
+    const OwnedScreen screen = UseMemoryConsole(&console);
+    PrintFirstScreen(screen.get());
     ExpectFirstScreenAt(console, c.titleRow);
     EXPECT_EQ(console.cursorX, 0);
     EXPECT_EQ(console.cursorY, c.cursorY);
@@ -99,8 +99,8 @@ TEST(ConsoleScreen, FromRow20TheWindowSlidesOrTheContentMovesUpAndNothingElseIsL
 
 TEST(ConsoleScreen, FortyEightColumnsLeaveAnEmptyRowAfterEachChartRow) {
   MemoryConsole console(48, 60, 60);
-  UseMemoryConsole(&console);
-  PrintFirstScreen();
+  const OwnedScreen screen = UseMemoryConsole(&console);
+  PrintFirstScreen(screen.get());
   const auto chart = ExpectedChart();
   for (int k = 0; k < 15; ++k) {
     EXPECT_EQ(console.Row(3 + 2 * k), chart[2 + k]);
@@ -113,13 +113,13 @@ TEST(ConsoleScreen, BottomRightCellLeavesTheWindowUnscrolledUntilTheNextRequest)
   MemoryConsole console(10, 5, 5);
   console.cursorX = 6;
   console.cursorY = 4;
-  UseMemoryConsole(&console);
+  const OwnedScreen screen = UseMemoryConsole(&console);
   const std::string text = "wxyz";
-  PrintString(reinterpret_cast<const std::uint8_t*>(text.data()), 4, false);
+  PrintString(screen.get(), reinterpret_cast<const std::uint8_t*>(text.data()), 4, false);
   EXPECT_EQ(console.cursorX, 9);
   EXPECT_EQ(console.cursorY, 4);
   EXPECT_EQ(console.scrollCalls, 0);
-  PrintString(reinterpret_cast<const std::uint8_t*>("!"), 1, false);
+  PrintString(screen.get(), reinterpret_cast<const std::uint8_t*>("!"), 1, false);
   EXPECT_EQ(console.scrollCalls, 1);
   EXPECT_EQ(console.Row(3), "      wxyz");
   EXPECT_EQ(console.Row(4).substr(0, 2), "! ");
@@ -128,12 +128,12 @@ TEST(ConsoleScreen, BottomRightCellLeavesTheWindowUnscrolledUntilTheNextRequest)
 TEST(ConsoleScreen, ANarrowerTextViewScrollsOnlyItsOwnRows) {
   MemoryConsole console(20, 10, 10);
   console.FillWithRowMarks(10);
-  UseMemoryConsole(&console);
-  PrintString(reinterpret_cast<const std::uint8_t*>("x"), 1, false);  // first access
-  textView = TextView{3, 5};                                          // rows 2-4 (0-based)
+  const OwnedScreen screen = UseMemoryConsole(&console);
+  PrintString(screen.get(), reinterpret_cast<const std::uint8_t*>("x"), 1, false);  // first access
+  screen->textView = TextView{3, 5};  // rows 2-4 (0-based)
   console.cursorX = 0;
   console.cursorY = 4;
-  PrintNewline();
+  PrintNewline(screen.get());
   EXPECT_EQ(console.Row(1), std::string(20, 'B')) << "above the view untouched";
   EXPECT_EQ(console.Row(2), std::string(20, 'D'));
   EXPECT_EQ(console.Row(3), std::string(20, 'E'));
@@ -146,8 +146,8 @@ TEST(ConsoleScreen, ANarrowerTextViewScrollsOnlyItsOwnRows) {
 TEST(RedirectedOutput, ReceivesExactlyTheRequestedBytes) {
   MemoryConsole console(80, 25, 25);
   console.isConsole = false;
-  UseMemoryConsole(&console);
-  PrintFirstScreen();
+  const OwnedScreen screen = UseMemoryConsole(&console);
+  PrintFirstScreen(screen.get());
   std::string expected(reinterpret_cast<const char*>(kTitle.data()), 15);
   expected += "\r\n";
   for (int i = 0; i < 256; ++i) {
@@ -163,8 +163,8 @@ TEST(RedirectedOutput, AFailedWriteEndsThatRequestSilently) {
   MemoryConsole console(80, 25, 25);
   console.isConsole = false;
   console.rawLimit = 10;
-  UseMemoryConsole(&console);
-  PrintFirstScreen();
+  const OwnedScreen screen = UseMemoryConsole(&console);
+  PrintFirstScreen(screen.get());
   EXPECT_EQ(console.raw.size(), 10u);
 }
 

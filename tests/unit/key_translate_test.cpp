@@ -20,13 +20,13 @@ struct TranslateCase {
 
 class TranslateKeyTable : public testing::TestWithParam<TranslateCase> {
  protected:
-  void SetUp() override { UseFakeConsole(&console); }
   FakeConsole console;
 };
 
 TEST_P(TranslateKeyTable, GivesTheKeysCode) {
   const TranslateCase& c = GetParam();
-  EXPECT_EQ(TranslateKey(c.character, c.scanCode, c.virtualKey, c.modifiers), c.expected);
+  EXPECT_EQ(TranslateKey(console.Screen(), c.character, c.scanCode, c.virtualKey, c.modifiers),
+            c.expected);
 }
 
 constexpr std::int32_t X(int secondByte) { return ExtendedKeyCode(secondByte); }

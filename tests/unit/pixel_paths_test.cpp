@@ -187,7 +187,7 @@ class PixelPathScreens : public GraphicsTest {
  protected:
   std::vector<std::uint8_t> DrawScreen(PixelPath path, int mode) {
     EXPECT_TRUE(UsePixelPath(path));
-    EXPECT_EQ(SetScreenMode(mode, 8, 0, 0, 0), 0);
+    EXPECT_EQ(SetScreenMode(context, mode, 8, 0, 0), 0);
     FillGlyphPatterns();
     std::string text;
     for (int i = 0; i < 80 * 24; ++i) text += static_cast<char>(14 + (i * 7) % 242);
@@ -234,7 +234,7 @@ TEST_F(PixelPathScreens, AFloodOfPrintsLeavesTheCellsOfTheRules) {
   }
   for (PixelPath path : SupportedPaths()) {
     ASSERT_TRUE(UsePixelPath(path));
-    ASSERT_EQ(SetScreenMode(18, 8, 0, 0, 0), 0);
+    ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
     FillGlyphPatterns();
     RecordingScreen grid(80, 30);  // no bell is printed, so it needs no platform
     grid.rules = ByteAtATimeRequest;

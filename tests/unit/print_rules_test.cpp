@@ -25,8 +25,8 @@ std::string ChartRow(int first) {
 
 TEST(ChartLayout, EightyColumnsGivesTheDocumentedSeventeenRows) {
   RecordingScreen screen(80, 25);
-  UseRecordingScreen(&screen);
-  PrintCharacterChart();
+  const OwnedScreen context = UseRecordingScreen(&screen);
+  PrintCharacterChart(context.get());
 
   std::string first;
   for (int i = 0; i <= 6; ++i) first += Code(i) + "  ";
@@ -47,8 +47,8 @@ TEST(ChartLayout, EightyColumnsGivesTheDocumentedSeventeenRows) {
 
 TEST(ChartLayout, FortyEightColumnsLeavesAnEmptyRowAfterEachFullRow) {
   RecordingScreen screen(48, 40);
-  UseRecordingScreen(&screen);
-  PrintCharacterChart();
+  const OwnedScreen context = UseRecordingScreen(&screen);
+  PrintCharacterChart(context.get());
   // Rows 0 and 1 as before; from code 16 on each chart row fills all 48 columns, the cursor
   // wraps, and the newline that follows moves one row further.
   for (int k = 0; k < 15; ++k) {
@@ -61,7 +61,6 @@ TEST(ChartLayout, FortyEightColumnsLeavesAnEmptyRowAfterEachFullRow) {
 
 TEST(BottomRightCell, DefersTheLineFeedToTheNextRequest) {
   RecordingScreen screen(10, 3);
-  UseRecordingScreen(&screen);
   screen.cursorX = 7;
   screen.cursorY = 2;
   screen.Request("abc");
@@ -96,7 +95,6 @@ class ControlCodes : public ::testing::TestWithParam<MoveCase> {};
 TEST_P(ControlCodes, MoveTheCursorAsTheRulesSay) {
   const MoveCase& c = GetParam();
   RecordingScreen screen(16, 4);
-  UseRecordingScreen(&screen);
   screen.cursorX = c.startX;
   screen.Request(c.bytes);
   EXPECT_EQ(screen.cursorX, c.endX);
@@ -123,7 +121,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Runs, LastColumnWrapsAtOnceSoANewlineLeavesAnEmptyRow) {
   RecordingScreen screen(4, 5);
-  UseRecordingScreen(&screen);
   screen.Request("abcd");
   EXPECT_EQ(screen.cursorX, 0);
   EXPECT_EQ(screen.cursorY, 1);
@@ -133,7 +130,6 @@ TEST(Runs, LastColumnWrapsAtOnceSoANewlineLeavesAnEmptyRow) {
 
 TEST(Runs, LineFeedsInTheBottomRowScrollOnceAtTheEnd) {
   RecordingScreen screen(8, 4);
-  UseRecordingScreen(&screen);
   screen.cursorY = 3;
   screen.Request("\r\n");
   ASSERT_EQ(screen.scrolls.size(), 1u);
@@ -147,7 +143,6 @@ TEST(Runs, LineFeedsInTheBottomRowScrollOnceAtTheEnd) {
 
 TEST(Runs, BellSoundsBeforeTheCharactersAheadOfItAreWritten) {
   RecordingScreen screen(20, 2);
-  UseRecordingScreen(&screen);
   screen.Request("ab\acd");
   EXPECT_EQ(screen.events, (std::vector<std::string>{"beep", "write"}));
   EXPECT_EQ(screen.Row(0).substr(0, 4), "abcd");
@@ -155,7 +150,6 @@ TEST(Runs, BellSoundsBeforeTheCharactersAheadOfItAreWritten) {
 
 TEST(Runs, LongRequestsReachTheScreenInPiecesOfAtMost1024SplitAtRowEnds) {
   RecordingScreen screen(1000, 4);
-  UseRecordingScreen(&screen);
   screen.cursorX = 990;
   screen.Request(std::string(2100, 'z'));
   std::vector<int> lengths;
@@ -168,7 +162,6 @@ TEST(Runs, LongRequestsReachTheScreenInPiecesOfAtMost1024SplitAtRowEnds) {
 
 TEST(Runs, AFailedWriteDropsTheRestOfItsRunOnly) {
   RecordingScreen screen(4, 4);
-  UseRecordingScreen(&screen);
   screen.failWritesFrom = 1;  // the second piece fails
   screen.Request("abcdef\rxy");
   EXPECT_EQ(screen.Row(0), "abcd");
@@ -197,9 +190,7 @@ TEST(Runs, StretchesOfCharactersGiveTheWritesOfTheByteAtATimeRules) {
           bytes += static_cast<char>(random() % 8 == 0 ? low[random() % 8] : 'A' + random() % 50);
         if (random() % 3) bytes += static_cast<char>(controls[random() % 5]);
       }
-      UseRecordingScreen(&fast);
       fast.Request(bytes);
-      UseRecordingScreen(&plain);
       plain.Request(bytes);
       ASSERT_EQ(fast.events, plain.events) << "round " << round << ", request " << request;
       ASSERT_EQ(fast.writes.size(), plain.writes.size());

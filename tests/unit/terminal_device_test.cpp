@@ -21,9 +21,10 @@
 #include "screen/console_screen.h"
 #include "screen/key_wait.h"
 #include "screen/print_rules.h"
-#include "screen/screen_layer.h"
+#include "screen/screen_context.h"
 #include "screen/translate_key.h"
 #include "support/chart.h"
+#include "support/owned_screen.h"
 #include "support/pty_reading.h"
 
 namespace {
@@ -58,15 +59,13 @@ void NoSleep(int) {}
 class TerminalDevice : public testing::Test {
  protected:
   void Use(int input, int output) {
+    screen.reset();
     terminal = std::make_unique<Terminal>(input, output);
     services = *LinuxPlatformServices();
     services.console = &terminal->device;
     services.beep = CountBeep;
     services.sleepMs = NoSleep;
-    InstallPlatformServices(&services);
-    RouteScreenOperations(nullptr);
-    ResetConsoleScreen();
-    ResetKeyWait();
+    screen = NewOwnedScreen(&services);
     beeps = 0;
     beeping = terminal.get();
   }
@@ -81,16 +80,18 @@ class TerminalDevice : public testing::Test {
   }
   void TearDown() override {
     beeping = nullptr;
+    screen.reset();
     terminal.reset();
     for (int fd : {master, slave})
       if (fd >= 0) close(fd);
   }
   void Print(const std::string& text) {
-    PrintString(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<int>(text.size()),
-                false);
+    PrintString(screen.get(), reinterpret_cast<const std::uint8_t*>(text.data()),
+                static_cast<int>(text.size()), false);
   }
   std::unique_ptr<Terminal> terminal;
   PlatformServices services{};
+  OwnedScreen screen;
   int master = -1, slave = -1;
 };
 
@@ -102,7 +103,7 @@ TEST_F(TerminalDevice, RequestsGatherUntilTheWaitAndGoOutInOneWrite) {
   for (int i = 0; i < 200; ++i) Print("xy");
   EXPECT_EQ(terminal->counted.writeCalls, before) << "nothing is written between requests";
   Send(master, "k");  // the key that ends the wait
-  WaitForKey();
+  WaitForKey(screen.get());
   EXPECT_EQ(terminal->counted.writeCalls, before + 1);
   const std::string received = ReadAvailable(master, 400);
   size_t xs = 0;
@@ -115,7 +116,7 @@ TEST_F(TerminalDevice, ABellRequestSendsWhatEarlierRequestsGatheredBeforeItSound
   Print("title");
   const long long before = terminal->counted.writeCalls;
   const std::uint8_t bell = 7;
-  PrintString(&bell, 1, false);
+  PrintString(screen.get(), &bell, 1, false);
   EXPECT_EQ(beeps, 1);
   EXPECT_EQ(writesAtBeep, before + 1) << "the title went out before the bell";
   EXPECT_NE(ReadAvailable(master, 5).find("title"), std::string::npos);
@@ -123,11 +124,11 @@ TEST_F(TerminalDevice, ABellRequestSendsWhatEarlierRequestsGatheredBeforeItSound
 
 TEST_F(TerminalDevice, TheChartIsAHandfulOfWritesAndNoControlByteReachesTheTerminal) {
   UsePty(1, 1);
-  PrintNewline();
+  PrintNewline(screen.get());
   ReadAvailable(master);
   const long long before = terminal->counted.writeCalls;
-  PrintCharacterChart();
-  FlushConsoleOutput();
+  PrintCharacterChart(screen.get());
+  FlushConsoleOutput(screen.get());
   EXPECT_LE(terminal->counted.writeCalls - before, 3) << "one before the bell, one at the end";
   const std::string received = ReadAvailable(master, 1000);
   EXPECT_EQ(received.find('\a'), std::string::npos);
@@ -143,7 +144,7 @@ TEST_F(TerminalDevice, RedirectedOutputIsTheRequestedBytesWrittenAtOnce) {
   std::string expected;
   for (int i = 0; i < 256; ++i) {
     const std::uint8_t code = static_cast<std::uint8_t>(i);
-    PrintString(&code, 1, false);
+    PrintString(screen.get(), &code, 1, false);
     expected += static_cast<char>(code);
   }
   EXPECT_EQ(terminal->counted.writeCalls, 0);
@@ -196,7 +197,7 @@ TEST_F(TerminalDevice, AfterAContinueTheNextRequestAsksWhereTheCursorIs) {
   Print("x");
   ReadAvailable(master);
   Print("y");  // no new question without a stop
-  FlushConsoleOutput();
+  FlushConsoleOutput(screen.get());
   EXPECT_EQ(ReadAvailable(master).find("\x1b[6n"), std::string::npos);
   raise(SIGCONT);
   Send(master, "k\x1b[9;5R");
@@ -238,7 +239,8 @@ TEST_F(TerminalDevice, EveryRedirectedInputByteIsAKeyANulToo) {
   int keys = 0;
   ConsoleKeyEvent event{};
   while (terminal->device.readKeyEvent(&terminal->device, &event) == 1) {
-    EXPECT_NE(TranslateKey(event.character, event.scanCode, event.virtualKey, event.modifiers),
+    EXPECT_NE(TranslateKey(screen.get(), event.character, event.scanCode, event.virtualKey,
+                           event.modifiers),
               NoKeyCode)
         << "byte " << keys;
     ++keys;
@@ -261,10 +263,8 @@ TEST(TerminalExit, ExitFromALibraryGivesTheTerminalBackWithItsOutput) {
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
     if (static_cast<Terminal*>(TerminalConsole()->self)->opened) std::_Exit(3);
-    InstallPlatformServices(LinuxPlatformServices());
-    RouteScreenOperations(nullptr);
-    ResetConsoleScreen();
-    PrintString(reinterpret_cast<const std::uint8_t*>("gathered"), 8, false);
+    ScreenContext* screen = NewScreenContext(LinuxPlatformServices());
+    PrintString(screen, reinterpret_cast<const std::uint8_t*>("gathered"), 8, false);
     struct termios during;
     tcgetattr(slave, &during);
     std::exit((during.c_lflag & ECHO) ? 2 : 1);

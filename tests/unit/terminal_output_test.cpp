@@ -12,6 +12,7 @@
 #include "platform/terminal.h"
 #include "screen/console_screen.h"
 #include "screen/print_rules.h"
+#include "screen/screen_context.h"
 #include "screen/screen_layer.h"
 #include "support/chart.h"
 #include "support/pty_reading.h"
@@ -31,12 +32,10 @@ std::string FirstScreenOnTerminal(int columns, int rows, int cursorRow) {
     static Terminal terminal(STDIN_FILENO, STDOUT_FILENO);  // fresh, whatever the parent did
     static PlatformServices services = *LinuxPlatformServices();
     services.console = &terminal.device;
-    InstallPlatformServices(&services);
-    RouteScreenOperations(nullptr);
-    ResetConsoleScreen();  // a fresh console, whatever the tests before did in this process
+    ScreenContext* screen = NewScreenContext(&services);
     constexpr Cp866Text title = u8"Текстовый режим";
-    PrintString(title.data(), title.length, true);
-    PrintCharacterChart();
+    PrintString(screen, title.data(), title.length, true);
+    PrintCharacterChart(screen);
     FlushTerminalOutput();  // the end of the program
     RestoreTerminal();
     _exit(0);

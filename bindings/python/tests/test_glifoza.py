@@ -204,8 +204,6 @@ class Screens(unittest.TestCase):
         with headless(glifoza.MODE_TEXT, text_columns=40, text_rows=10) as screen:
             self.assertEqual(screen.text_size, (40, 10))
 
-    # Known fault of the library, reported: it opens one screen a process, headless ones too.
-    @unittest.expectedFailure
     def test_headless_screens_are_many(self):
         screens = [headless() for _ in range(5)]
         for i, screen in enumerate(screens):
@@ -326,9 +324,6 @@ class Glyphs(unittest.TestCase):
             self.assertRaises(glifoza.ArgumentError, screen.set_glyphs, 16, b"short")
             self.assertRaises(glifoza.ArgumentError, screen.get_glyphs, 12)
 
-    # Known fault of the library, reported: the glyph tables are the process's, so a screen
-    # starts with what the one before it left.
-    @unittest.expectedFailure
     def test_a_new_screen_starts_with_the_pc_sets(self):
         with headless() as screen:
             screen.install_glyph_sets()

@@ -1,3 +1,0 @@
-#include "screen/screen_lock.h"
-
-std::recursive_mutex ScreenLock;
