@@ -1,9 +1,7 @@
 #include "platform/headless/headless_platform.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -73,36 +71,20 @@ void Flush(ConsoleDevice*) {}
 // Nothing types on a headless screen: its input has ended from the start.
 int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent*) { return -1; }
 
-// The window nobody sees. Its thread sleeps until a print or the close wakes it.
-struct HiddenWindow {
-  std::mutex lock;
-  std::condition_variable woken;
-  bool wake = false;
-};
-
-void* OpenWindow(const WindowRequest*) { return new HiddenWindow; }
-void CloseWindow(void* window) { delete static_cast<HiddenWindow*>(window); }
+// The window nobody sees. Nothing is ever shown, so it needs no thread: it is served in turns
+// that never come. Its keys are the ones the program stores, which signal the waits (its wake,
+// never called, says so), so a key wait sleeps until one is stored.
+int hiddenWindow;
+void* OpenWindow(const WindowRequest*) { return &hiddenWindow; }
+void CloseWindow(void*) {}
 void SetPalette(void*, const Rgb*, int) {}
 void ShowLines(void*, const FramebufferBand*) {}
 void Present(void*) {}
 bool HandleEvents(void*) { return false; }
-void WaitEvents(void* window) {
-  auto* w = static_cast<HiddenWindow*>(window);
-  std::unique_lock<std::mutex> hold(w->lock);
-  w->woken.wait(hold, [w] { return w->wake; });
-  w->wake = false;
-}
-void Wake(void* window) {
-  auto* w = static_cast<HiddenWindow*>(window);
-  {
-    std::lock_guard<std::mutex> hold(w->lock);
-    w->wake = true;
-  }
-  w->woken.notify_one();
-}
+void Wake(void*) {}
 
 const WindowBackend kHiddenWindow = {OpenWindow, CloseWindow,  SetPalette, ShowLines,
-                                     Present,    HandleEvents, WaitEvents, Wake};
+                                     Present,    HandleEvents, nullptr,    Wake};
 
 void Silent(int, int) {}
 void SleepMs(int milliseconds) {
@@ -126,8 +108,9 @@ std::unique_ptr<HeadlessPlatform, void (*)(HeadlessPlatform*)> NewHeadlessPlatfo
   p->device =
       ConsoleDevice{p.get(),   Open,     GetInfo, WriteCells,   ScrollRect, FillBlank, SetCursor,
                     SetWindow, WriteRaw, Flush,   ReadKeyEvent, nullptr,    nullptr,   nullptr};
-  p->services = PlatformServices{&p->device, &kHiddenWindow, Silent,         SleepMs,
-                                 NoPath,     NoCharacter,    NoCloseHandler, NoExit};
+  p->services = PlatformServices{&p->device,     &kHiddenWindow, Silent,
+                                 SleepMs,        NoPath,         NoCharacter,
+                                 NoCloseHandler, NoExit,         WindowServing::InTurns};
   return p;
 }
 
