@@ -320,8 +320,29 @@ void EmitFormat(Terminal* t, const char* format, int a, int b = 0) {
   Emit(t, text, n);
 }
 
+// A terminal that names itself dumb (an editor's shell buffer, a serial console, a log) has no
+// cursor movement: the cursor gets where it is sent with plain text, line breaks, carriage
+// returns, backspaces and spaces. A row above the cursor's is begun on a new line.
+void PlainCursorTo(Terminal* t, int x, int y) {
+  if (y != t->cursorY) {
+    for (int row = t->cursorY; row < y - 1; ++row) Emit(t, "\r\n", 2);
+    Emit(t, "\r\n", 2);
+    t->cursorX = 0;
+  } else if (x < t->cursorX && x == 0) {
+    Emit(t, "\r", 1);
+    t->cursorX = 0;
+  }
+  for (; t->cursorX > x; --t->cursorX) Emit(t, "\b", 1);
+  for (; t->cursorX < x; ++t->cursorX) Emit(t, " ", 1);
+  t->cursorY = y;
+}
+
 // Places the terminal's cursor, unless the model says it stands there already.
 void SendCursorTo(Terminal* t, int x, int y) {
+  if (t->dumb) {
+    PlainCursorTo(t, x, y);
+    return;
+  }
   if (t->cursorKnown && t->cursorX == x && t->cursorY == y) return;
   EmitFormat(t, "\x1b[%d;%dH", y + 1, x + 1);
   t->cursorX = x;
@@ -553,6 +574,14 @@ void Open(ConsoleDevice* device) {
   ReadSize(t);
   t->windowRows = t->rows;
   t->cursorStale = false;
+  const char* name = std::getenv("TERM");
+  t->dumb = name != nullptr && std::strcmp(name, "dumb") == 0;
+  if (t->dumb) {
+    // It would not answer a cursor query and would show the query as text: the output starts
+    // where the shell left the cursor, at the start of a line.
+    t->cursorX = t->cursorY = 0;
+    return;
+  }
   AskCursorPosition(t);
 }
 
@@ -560,7 +589,7 @@ bool GetInfo(ConsoleDevice* device, ConsoleInfo* info) {
   Terminal* t = Self(device);
   if (!t->outputIsTerminal) return false;
   // After a stop the shell has printed: the cursor is where the terminal says, not where it was.
-  if (t->cursorStale.exchange(false)) AskCursorPosition(t);
+  if (t->cursorStale.exchange(false) && !t->dumb) AskCursorPosition(t);
   ReadSize(t);
   info->bufferColumns = t->columns;
   info->bufferRows = t->rows;
@@ -597,6 +626,10 @@ void ScrollRect(ConsoleDevice* device, int, int top, int, int bottom, int, int d
   Terminal* t = Self(device);
   const int count = top - destY;
   if (count <= 0 || destY < 0 || bottom >= t->rows) return;
+  if (t->dumb) {  // the lines move up under the cursor; the next row is reached by line breaks
+    t->cursorY -= count;
+    return;
+  }
   const bool wholeScreen = destY == 0 && bottom == t->rows - 1;
   if (!wholeScreen) EmitFormat(t, "\x1b[%d;%dr", destY + 1, bottom + 1);  // a scrolling region
   t->cursorKnown = false;
@@ -608,7 +641,7 @@ void ScrollRect(ConsoleDevice* device, int, int top, int, int bottom, int, int d
 
 void FillBlank(ConsoleDevice* device, int x, int y, int n, std::uint16_t) {
   Terminal* t = Self(device);
-  if (!Inside(t, x, y) || n <= 0) return;
+  if (!Inside(t, x, y) || n <= 0 || t->dumb) return;  // plain text erases nothing
   SendCursorTo(t, x, y);
   EmitFormat(t, "\x1b[%dX", n);  // erase n cells, the cursor stays
 }

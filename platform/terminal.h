@@ -24,6 +24,7 @@ struct Terminal {
   bool opened = false;
   bool inputIsTerminal = false;
   bool outputIsTerminal = false;
+  bool dumb = false;        // TERM=dumb: plain lines, no query and no cursor movement
   std::thread::id printer;  // the thread that opened it, the only one that prints
 
   // The input modes from before, given back on every way out. They are taken on standard input
