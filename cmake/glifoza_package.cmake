@@ -13,7 +13,22 @@ include(CMakePackageConfigHelpers)
 # glifoza's files in its own install tree.
 option(GLIFOZA_INSTALL "Install glifoza's library, program, headers and package files"
        ${PROJECT_IS_TOP_LEVEL})
-set(GLIFOZA_PYTHON_DIR lib/python3/dist-packages CACHE PATH
+# The Python package goes where the system's Python 3 looks under the prefix: on Debian
+# lib/python3.N/dist-packages (/usr/local/lib/python3.N/dist-packages for `make install`; the
+# Debian package moves it to /usr/lib/python3/dist-packages), elsewhere site-packages.
+set(glifoza_python_dir lib/python3/dist-packages)
+find_program(GLIFOZA_SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(GLIFOZA_SYSTEM_PYTHON)
+  execute_process(COMMAND ${GLIFOZA_SYSTEM_PYTHON} -c
+    "import sys; print('%d.%d' % sys.version_info[:2])" OUTPUT_VARIABLE python_version
+    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE python_failed)
+  if(NOT python_failed AND EXISTS /etc/debian_version)
+    set(glifoza_python_dir lib/python${python_version}/dist-packages)
+  elseif(NOT python_failed)
+    set(glifoza_python_dir lib/python${python_version}/site-packages)
+  endif()
+endif()
+set(GLIFOZA_PYTHON_DIR ${glifoza_python_dir} CACHE STRING
     "Where the Python package goes, under the install prefix")
 
 set(glifoza_headers ${PROJECT_SOURCE_DIR}/include/glifoza/glifoza.h)

@@ -68,6 +68,15 @@ library_packages() {
 
   tree=$stage/python3-glifoza
   DESTDIR=$tree cmake --install "$build" --prefix /usr --component python >/dev/null
+  # Debian's Python modules of every Python 3 version live in one folder.
+  local module
+  module=$(find "$tree/usr/lib" -path '*/python3*/*-packages/glifoza' -type d | head -n 1)
+  [ -n "$module" ] || { echo "build-deb.sh: the build tree installs no Python package" >&2; exit 1; }
+  if [ "$module" != "$tree/usr/lib/python3/dist-packages/glifoza" ]; then
+    mkdir -p "$tree/usr/lib/python3/dist-packages"
+    mv "$module" "$tree/usr/lib/python3/dist-packages/"
+    find "$tree/usr/lib" -depth -type d -empty -delete
+  fi
   add_docs "$tree" python3-glifoza
   pack "$tree" python3-glifoza "python3:any, libglifoza1 (>= $version)"
 }
