@@ -315,7 +315,7 @@ Rows Embolden(const Rows& regular) {
           out |= 1u << gap;
           break;  // the mark keeps its size
         }
-      } else if (end - x < 2 && !lit(out, x - 1) && !lit(out, x - 2)) {
+      } else if (x >= 1 && end - x < 2 && !lit(out, x - 1) && !lit(out, x - 2)) {
         out |= 1u << (x - 1);
       }
       x = end + 1;
