@@ -24,6 +24,7 @@ namespace glifoza_sdl {
 // clang-format off
 #define SDL_InitSubSystem glifoza_sdl::SDL_InitSubSystem
 #define SDL_QuitSubSystem glifoza_sdl::SDL_QuitSubSystem
+#define SDL_WasInit glifoza_sdl::SDL_WasInit
 #define SDL_SetHint glifoza_sdl::SDL_SetHint
 #define SDL_TLSCleanup glifoza_sdl::SDL_TLSCleanup
 #define SDL_GetTicks glifoza_sdl::SDL_GetTicks
@@ -51,6 +52,8 @@ namespace glifoza_sdl {
 #define SDL_MapRGB glifoza_sdl::SDL_MapRGB
 #define SDL_ConvertPixels glifoza_sdl::SDL_ConvertPixels
 #define SDL_PollEvent glifoza_sdl::SDL_PollEvent
+#define SDL_PumpEvents glifoza_sdl::SDL_PumpEvents
+#define SDL_FlushEvents glifoza_sdl::SDL_FlushEvents
 #define SDL_HasEvents glifoza_sdl::SDL_HasEvents
 #define SDL_GetModState glifoza_sdl::SDL_GetModState
 #define SDL_GetKeyboardState glifoza_sdl::SDL_GetKeyboardState

@@ -4,6 +4,7 @@
 // clang-format off
 SDL_ON_DEMAND(int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)
 SDL_ON_DEMAND_VOID(SDL_QuitSubSystem, (Uint32 flags), (flags))
+SDL_ON_DEMAND(Uint32, SDL_WasInit, (Uint32 flags), (flags), 0)
 SDL_ON_DEMAND(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value),
               SDL_FALSE)
 SDL_ON_DEMAND_VOID(SDL_TLSCleanup, (), ())
@@ -56,6 +57,8 @@ SDL_ON_DEMAND(int, SDL_ConvertPixels,
 
 // Events and keys
 SDL_ON_DEMAND(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
+SDL_ON_DEMAND_VOID(SDL_PumpEvents, (), ())
+SDL_ON_DEMAND_VOID(SDL_FlushEvents, (Uint32 minType, Uint32 maxType), (minType, maxType))
 SDL_ON_DEMAND(SDL_bool, SDL_HasEvents, (Uint32 minType, Uint32 maxType), (minType, maxType),
               SDL_FALSE)
 SDL_ON_DEMAND(SDL_Keymod, SDL_GetModState, (), (), KMOD_NONE)

@@ -63,6 +63,9 @@ struct Xlib {
   void* library;
   int (*connectionNumber)(Display*);
   int (*eventsQueued)(Display*, int);
+  // The connection of SDL's video, which stays the same for the run once its handlers are in
+  // place.
+  Display* watched;
 };
 Xlib xlib{};
 
@@ -130,6 +133,10 @@ void InstallXlibHandlers() {
 // The window's connection also gets an exit handler (Xlib 1.7 and later), for an error that
 // reaches it off the window's thread. Returns the connection's descriptor, -1 without X.
 int WatchDisplay(SDL_Window* window, Display** display) {
+  if (xlib.watched) {  // a later window (asking SDL again costs a millisecond a window)
+    *display = xlib.watched;
+    return xlib.connectionNumber ? xlib.connectionNumber(xlib.watched) : -1;
+  }
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!xlib.library || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
@@ -140,6 +147,7 @@ int WatchDisplay(SDL_Window* window, Display** display) {
   if (auto set =
           reinterpret_cast<SetIoErrorExitHandler>(dlsym(xlib.library, "XSetIOErrorExitHandler")))
     set(info.info.x11.display, OnIoErrorExit, nullptr);
+  xlib.watched = info.info.x11.display;
   return xlib.connectionNumber ? xlib.connectionNumber(info.info.x11.display) : -1;
 }
 
@@ -230,7 +238,11 @@ void Close(void* handle) {
   if (!displayGone) {
     if (w->window && w->displayFd >= 0) AwaitKeysUp(w);
     if (w->window) SDL_DestroyWindow(w->window);
-    QuitVideo();
+    // SDL's video stays up for the next window, which then needs no new connection to the
+    // server and none of its atoms again. What is left of this window's events goes with it.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_TLSCleanup();  // the thread's own data, which only SDL's threads free by themselves
   }
   ReleaseDisplay(w->host);
   delete w;
@@ -264,7 +276,8 @@ SDL_Surface* Surface(SdlWindow* w) {
 }
 
 void* OpenClaimed(const WindowRequest* r) {
-  {
+  // Video is started by the first window and stays up for the run.
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     QuietStderr quiet;
     InstallXlibHandlers();
     // The terminal's signals stay the program's own, the close box stays one request, and the

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The X server dies at every moment of a window's life: before SDL's video has its connections,
 # while the window and its surface are made, at the first and a later present, while events are
-# taken, while the program waits, while the old window is torn down (Xlib's XCloseDisplay inside
-# SDL), while the next switch makes the next window, and at the end. A preloaded library
+# taken, while the program waits, while the old window is torn down and its last events dropped
+# (SDL's video stays up between windows), while the next switch makes the next window, and at the
+# end. A preloaded library
 # (tests/libdisplay_fault.so) kills the server at the n-th call of the named function; the waits
 # are hit by a kill from here. Each run: every screen after the loss comes to the terminal (the
 # credit line too) and ends with a key there, the run ends with status 0, the terminal settings
@@ -26,10 +27,8 @@ moments=(
   "SDL_PollEvent 5"                  # events taken
   "wait 2"                           # waiting in the 640x350 window
   "SDL_DestroyWindow 1"              # the old window torn down
-  "XCloseDisplay 1"                  # SDL's teardown closes its connections
-  "XCloseDisplay 2"
-  "SDL_InitSubSystem 2"              # the next switch starts SDL's video again
-  "SDL_CreateWindow 2"               # the next window is made
+  "SDL_FlushEvents 1"                # its last events dropped, video kept for the next window
+  "SDL_CreateWindow 2"               # the next window is made on the same connections
   "wait 3"                           # waiting in the 640x480 window
   "wait 4"                           # waiting at the credit line
   "SDL_DestroyWindow 2"              # the last window torn down at the end

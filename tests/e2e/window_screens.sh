@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program under a private X server: screen 2 is a 640x350 window captioned glifoza
 # showing the chart in the 8x14 glyphs, a key replaces it by a centred 640x480 window with the
-# 8x16 chart, the next key shows the credit screen, and the last key ends the program with
-# status 0. Every picture is compared pixel for pixel with one drawn from the glyph sets.
+# 8x16 chart (the old window closed, and no new connection to the server: SDL's video stays up),
+# the next key shows the credit screen, and the last key ends the program with status 0. Every
+# picture is compared pixel for pixel with one drawn from the glyph sets.
 set -uo pipefail
 bin=$(realpath "$1")
 source "$(dirname "$0")/lib/e2e.sh"
@@ -14,6 +15,9 @@ console_key
 
 wait_window_screen 2 || fail "screen 2 not shown"
 echo "screen 2: 640x350 window $WINDOW shows the 8x14 chart"
+# The program's sockets, each by its inode: a new connection has a new one.
+sockets() { find /proc/"$PROGRAM_PID"/fd -lname 'socket:*' -printf '%l\n' 2>/dev/null | sort | xargs; }
+sockets_at_2=$(sockets)
 
 window_key "$WINDOW"
 wait_window_screen 3 || fail "screen 3 not shown"
@@ -22,6 +26,11 @@ if [ "$x" -ne $(((1280 - 640) / 2)) ] || [ "$y" -ne $(((1024 - 480) / 2)) ]; the
   fail "the 640x480 window stands at $x,$y, not centred on the 1280x1024 display"
 fi
 echo "screen 3: centred 640x480 window $WINDOW shows the 8x16 chart"
+windows=$(xdotool search --name '^glifoza$' 2>/dev/null | wc -l)
+[ "$windows" -eq 1 ] || fail "$windows glifoza windows at screen 3: the 640x350 one should have gone"
+[ -n "$sockets_at_2" ] && [ "$(sockets)" = "$sockets_at_2" ] ||
+  fail "the switch changed the program's sockets from '$sockets_at_2' to '$(sockets)'"
+echo "screen 3: the old window closed, the same connections as screen 2 ($sockets_at_2)"
 
 window_key "$WINDOW"
 wait_window_screen 4 || fail "screen 4 not shown"

@@ -103,6 +103,12 @@ int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
 
 int SDL_PollEvent(void* event) { FORWARD(SDL_PollEvent, int (*)(void*), event); }
 
+void SDL_FlushEvents(unsigned first, unsigned last) {
+  static const auto real = Real<void (*)(unsigned, unsigned)>("SDL_FlushEvents");
+  Count("SDL_FlushEvents");
+  real(first, last);
+}
+
 void SDL_DestroyWindow(void* window) {
   static const auto real = Real<void (*)(void*)>("SDL_DestroyWindow");
   Count("SDL_DestroyWindow");

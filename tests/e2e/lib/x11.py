@@ -22,6 +22,12 @@
       no process start is measured with it.
   x11.py basekey WINDOW X Y W H KEY
       The cost of that: the key pressed and released, and one grab of the region.
+  x11.py grabto WINDOW X Y W H FILE
+      Writes the region's pixels to FILE.
+  x11.py watchnew OLD W H X Y RW RH FILE KEY
+      The key pressed and released through XTEST in the window OLD; then, in a tight loop, the
+      W x H windows other than OLD are looked for and their region grabbed until one shows the
+      pixels of FILE; prints the milliseconds from the key to then (or "timeout" after 5 s).
 """
 import ctypes
 import ctypes.util
@@ -77,6 +83,11 @@ xlib.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, 
 xlib.XDestroyImage.argtypes = [ctypes.POINTER(Image)]
 
 xlib.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char * 32]
+xlib.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
+                           ctypes.POINTER(ctypes.POINTER(Window)), ctypes.POINTER(ctypes.c_uint)]
+xlib.XFree.argtypes = [ctypes.c_void_p]
+xlib.XGetGeometry.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window)] + \
+    [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4
 xlib.XDefaultRootWindow.restype = Window
 xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
 xlib.XStringToKeysym.restype = ctypes.c_ulong
@@ -221,6 +232,71 @@ def base_key(window, region, name):
     return 0
 
 
+def grab_to(window, region, path):
+    display = open_display()
+    data = grab(display, window, *region)
+    if data is None:
+        sys.exit('the region cannot be read')
+    with open(path, 'wb') as out:
+        out.write(data)
+    return 0
+
+
+def children(display, window):
+    root, parent = Window(), Window()
+    found = ctypes.POINTER(Window)()
+    count = ctypes.c_uint()
+    if not xlib.XQueryTree(display, window, ctypes.byref(root), ctypes.byref(parent),
+                           ctypes.byref(found), ctypes.byref(count)):
+        return []
+    result = [found[i] for i in range(count.value)]
+    if found:
+        xlib.XFree(found)
+    return result
+
+
+def size(display, window):
+    root = Window()
+    x, y = ctypes.c_int(), ctypes.c_int()
+    w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+    if not xlib.XGetGeometry(display, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
+                             ctypes.byref(w), ctypes.byref(h), ctypes.byref(border),
+                             ctypes.byref(depth)):
+        return None
+    return w.value, h.value
+
+
+# The windows of the given size two levels down from the root (a window manager's frame holds
+# the program's window).
+def windows_of_size(display, width, height):
+    root = xlib.XDefaultRootWindow(display)
+    found = []
+    for top in children(display, root):
+        for window in [top] + children(display, top):
+            if size(display, window) == (width, height):
+                found.append(window)
+    return found
+
+
+def watch_new(old, width, height, region, path, name):
+    display = open_display()
+    press = fake_key(display, name)
+    with open(path, 'rb') as f:
+        wanted = f.read()
+    start = time.perf_counter()
+    press()
+    found = []
+    while time.perf_counter() - start < 5:
+        # Once the new window is there, only its region is read again.
+        found = found or [w for w in windows_of_size(display, width, height) if w != old]
+        for window in found:
+            if grab(display, window, *region) == wanted:
+                print(f'{(time.perf_counter() - start) * 1000:.2f}')
+                return 0
+    print('timeout')
+    return 1
+
+
 def main(argv):
     if len(argv) == 2 and argv[0] == 'close':
         close(int(argv[1], 0))
@@ -239,6 +315,11 @@ def main(argv):
         window = int(argv[1], 0)
         region = [int(v) for v in argv[2:6]]
         return (watch_key if argv[0] == 'watchkey' else base_key)(window, region, argv[6])
+    if len(argv) == 7 and argv[0] == 'grabto':
+        return grab_to(int(argv[1], 0), [int(v) for v in argv[2:6]], argv[6])
+    if len(argv) == 10 and argv[0] == 'watchnew':
+        return watch_new(int(argv[1], 0), int(argv[2]), int(argv[3]),
+                         [int(v) for v in argv[4:8]], argv[8], argv[9])
     sys.exit(__doc__)
 
 
