@@ -675,6 +675,15 @@ std::uint32_t PublicModifiers(std::uint32_t modifiers) {
   return out;
 }
 
+// The public modifiers as the screen layer keeps them (the left-hand keys).
+std::uint32_t LayerModifiers(std::uint32_t modifiers) {
+  std::uint32_t out = 0;
+  if (modifiers & GLZ_MOD_SHIFT) out |= ShiftModifier;
+  if (modifiers & GLZ_MOD_CTRL) out |= LeftCtrlModifier;
+  if (modifiers & GLZ_MOD_ALT) out |= LeftAltModifier;
+  return out;
+}
+
 void FillEvent(const KeyEvent& from, glz_event* event) {
   if (event == nullptr) return;
   glz_event out = GLZ_EVENT_INIT;
@@ -717,8 +726,14 @@ int glz_wait_event(glz_screen* screen, int32_t timeout_ms, glz_event* event) {
 int glz_wait_key(glz_screen* screen, glz_event* event) {
   GLZ_CHECK_SCREEN(screen);
   if (!CheckEventRecord(event)) return Fail(GLZ_ERROR_ARGUMENT, "glz_wait_key: bad event record");
-  if (screen->backend == GLZ_BACKEND_HEADLESS && !KeysStored(screen->context))
-    return Fail(GLZ_ERROR_NO_INPUT, "glz_wait_key: no key can come");
+  // A headless screen has only the keys and wakes the program stored: nothing else will come.
+  if (screen->backend == GLZ_BACKEND_HEADLESS && !KeysStored(screen->context)) {
+    const KeyEvent woken = WaitForKeyEvent(screen->context, 0);
+    if (woken.kind != KeyEventKind::Wake)
+      return Fail(GLZ_ERROR_NO_INPUT, "glz_wait_key: no key can come");
+    FillEvent(woken, event);
+    return GLZ_OK;
+  }
   // The wait itself tests and clears the flag that every stored key sets; the oldest code tells
   // what ended it, and the rest are dropped.
   const bool graphics = GraphicsScreenOpen(screen->context);
@@ -765,13 +780,15 @@ int glz_push_event(glz_screen* screen, const glz_event* event) {
       return Fail(GLZ_ERROR_ARGUMENT, "glz_push_event: events of kind %d are not stored",
                   event->kind);
   }
+  const int scan = event->size > offsetof(glz_event, scan_code) ? event->scan_code : 0;
+  const std::uint32_t modifiers =
+      event->size > offsetof(glz_event, modifiers) ? LayerModifiers(event->modifiers) : 0;
   if (GraphicsScreenOpen(screen->context)) {
     std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
-    StoreWindowKeyCode(screen->context, code);
+    StoreWindowKeyCode(screen->context, code, scan, modifiers);
   } else {
-    const int scan = event->size > offsetof(glz_event, scan_code) ? event->scan_code : 0;
     StoreConsoleKeyCode(screen->context, code,
-                        ConsoleKeyEvent{true, 1, code <= 255 ? code : 0, scan, 0, 0});
+                        ConsoleKeyEvent{true, 1, code <= 255 ? code : 0, scan, 0, modifiers});
   }
   return GLZ_OK;
 }

@@ -185,6 +185,9 @@ void FlushConsoleOutput(ScreenContext* screen) {
 }
 
 void ConsoleTextSize(ScreenContext* screen, int* columns, int* rows) {
+  // Asked before anything was printed, the console is opened to tell.
+  FirstAccess(screen);
+  ReadConsoleWindow(screen);
   const ConsoleWindow& window = screen->console.window;
   *columns = window.right + 1;
   *rows = window.bottom - window.top + 1;

@@ -51,8 +51,9 @@ bool TakeConsoleKeyRegistered(ScreenContext* screen) {
   return registered;
 }
 
-void StoreWindowKeyCode(ScreenContext* screen, std::int32_t code) {
-  StoreKeyCode(&screen->keys.window, code);
+void StoreWindowKeyCode(ScreenContext* screen, std::int32_t code, int scanCode,
+                        std::uint32_t modifiers) {
+  screen->keys.windowKeys[StoreKeyCode(&screen->keys.window, code)] = {scanCode, modifiers};
   SignalKeyWaiters(screen);
 }
 

@@ -45,7 +45,8 @@ struct ConsoleKeyBuffer {
 void StoreConsoleKeyCode(ScreenContext* screen, std::int32_t code, const ConsoleKeyEvent& event);
 bool TakeConsoleKeyRegistered(ScreenContext* screen);
 // The caller holds the screen's lock (the window's thread does while it handles messages).
-void StoreWindowKeyCode(ScreenContext* screen, std::int32_t code);
+void StoreWindowKeyCode(ScreenContext* screen, std::int32_t code, int scanCode = 0,
+                        std::uint32_t modifiers = 0);
 // Takes the screen's lock for the test of the flag only.
 bool TakeWindowKeyRegistered(ScreenContext* screen);
 

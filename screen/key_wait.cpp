@@ -184,8 +184,8 @@ bool TakeWindowEvent(ScreenContext* screen, KeyEvent* event) {
   std::int32_t code = 0;
   int slot = 0;
   if (!TakeOldest(&screen->keys.window, &code, &slot)) return false;
-  // The window's ring keeps codes only: a key that types nothing carries its scan code.
-  *event = {KindOf(code), code, code > 255 ? (code - 255) / 256 : 0, 0};
+  const auto& key = screen->keys.windowKeys[slot];
+  *event = {KindOf(code), code, key.scanCode, key.modifiers};
   return true;
 }
 

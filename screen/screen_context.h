@@ -59,6 +59,11 @@ struct ScreenContext {
   struct Keys {
     ConsoleKeyBuffer console{};
     KeyBuffer<WindowKeySlots> window{};  // guarded by the context's lock
+    // The key behind each code of the window's ring, slot for slot.
+    struct WindowKey {
+      int scanCode;
+      std::uint32_t modifiers;
+    } windowKeys[WindowKeySlots]{};
     // A wait sleeps until the count of key signals moves on.
     std::mutex signalLock;
     std::condition_variable signalled;

@@ -24,11 +24,13 @@ int StoredRepeats(int repeatCount) {
 
 WindowMessageResult HandleKeyMessage(ScreenContext* screen, const WindowMessage& message,
                                      const KeyboardState& keys) {
-  const std::int32_t code = TranslateKey(screen, message.character, message.scanCode,
-                                         message.virtualKey, ModifiersOf(message, keys));
+  const std::uint32_t modifiers = ModifiersOf(message, keys);
+  const std::int32_t code =
+      TranslateKey(screen, message.character, message.scanCode, message.virtualKey, modifiers);
   // Character codes come with the character message; here only the keys without one.
   if (message.kind == WindowMessageKind::KeyDown && code > 255)
-    for (int i = 0; i < StoredRepeats(message.repeatCount); ++i) StoreWindowKeyCode(screen, code);
+    for (int i = 0; i < StoredRepeats(message.repeatCount); ++i)
+      StoreWindowKeyCode(screen, code, message.scanCode, modifiers);
   // F10 and Alt would open the window menu, Alt+F4 would close the window.
   if (message.virtualKey == VirtualKeyF10 || message.virtualKey == VirtualKeyAlt ||
       code == CloseRequestKey)
@@ -51,7 +53,8 @@ WindowMessageResult HandleWindowMessage(ScreenContext* screen, const WindowMessa
     case WindowMessageKind::Character:
       if (message.character >= 0 && message.character <= 255)
         for (int i = 0; i < StoredRepeats(message.repeatCount); ++i)
-          StoreWindowKeyCode(screen, message.character);
+          StoreWindowKeyCode(screen, message.character, message.scanCode,
+                             ModifiersOf(message, keys));
       return WindowMessageResult::Handled;
     case WindowMessageKind::Close:
       // The close box acts as a key; the window stays and the program goes on.

@@ -197,9 +197,6 @@ class Screens(unittest.TestCase):
         with self.assertRaises(glifoza.ModeError):
             headless(4)
 
-    # Known fault of the library, reported: the console's size is known only after its first
-    # print.
-    @unittest.expectedFailure
     def test_a_headless_console_has_its_size_from_the_start(self):
         with headless(glifoza.MODE_TEXT, text_columns=40, text_rows=10) as screen:
             self.assertEqual(screen.text_size, (40, 10))
@@ -363,8 +360,6 @@ class Events(unittest.TestCase):
             self.assertRaises(glifoza.NoInputError, screen.wait_event)
             self.assertRaises(glifoza.NoInputError, screen.wait_key)
 
-    # Known fault of the library, reported: a fed key keeps only its code.
-    @unittest.expectedFailure
     def test_a_fed_key_keeps_its_modifiers(self):
         with headless() as screen:
             screen.push_event(glifoza.Event.key(0xA4, modifiers=glifoza.Modifiers.SHIFT, scan_code=5))
@@ -376,9 +371,6 @@ class Events(unittest.TestCase):
             screen.wake()
             self.assertEqual(screen.wait_event().kind, glifoza.EventKind.WAKE)
 
-    # Known fault of the library, reported: on a headless screen without keys glz_wait_key says
-    # no key can come before it sees the wake.
-    @unittest.expectedFailure
     def test_a_wake_ends_the_next_key_wait(self):
         with headless() as screen:
             screen.wake()
