@@ -54,6 +54,7 @@ namespace glifoza_sdl {
 #define SDL_PollEvent glifoza_sdl::SDL_PollEvent
 #define SDL_PumpEvents glifoza_sdl::SDL_PumpEvents
 #define SDL_FlushEvents glifoza_sdl::SDL_FlushEvents
+#define SDL_EventState glifoza_sdl::SDL_EventState
 #define SDL_HasEvents glifoza_sdl::SDL_HasEvents
 #define SDL_GetModState glifoza_sdl::SDL_GetModState
 #define SDL_GetKeyboardState glifoza_sdl::SDL_GetKeyboardState

@@ -59,6 +59,7 @@ SDL_ON_DEMAND(int, SDL_ConvertPixels,
 SDL_ON_DEMAND(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
 SDL_ON_DEMAND_VOID(SDL_PumpEvents, (), ())
 SDL_ON_DEMAND_VOID(SDL_FlushEvents, (Uint32 minType, Uint32 maxType), (minType, maxType))
+SDL_ON_DEMAND(Uint8, SDL_EventState, (Uint32 type, int state), (type, state), 0)
 SDL_ON_DEMAND(SDL_bool, SDL_HasEvents, (Uint32 minType, Uint32 maxType), (minType, maxType),
               SDL_FALSE)
 SDL_ON_DEMAND(SDL_Keymod, SDL_GetModState, (), (), KMOD_NONE)

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 
 #include "platform/linux_platform.h"
 #include "platform/quiet_stderr.h"
@@ -49,6 +50,13 @@ struct SdlWindow {
   int displayFd;                 // the X connection, -1 without one
   Display* display;              // the same connection, for a look at what it has queued
   Uint32 lastEventTicks;
+  // Another client may destroy the window under the program: that counts as its close box, and
+  // a window like it is made again when there is something to show.
+  WindowRequest request;  // what the window was opened with; its caption kept in `caption`
+  std::string caption;
+  unsigned long xWindow;  // the X window, 0 without X
+  bool destroyed;
+  bool remade;  // made again since the last turn: the whole picture goes to it
 };
 
 // ---- A display that goes away ----------------------------------------------------------
@@ -66,6 +74,7 @@ struct Xlib {
   // The connection of SDL's video, which stays the same for the run once its handlers are in
   // place.
   Display* watched;
+  int (*putBackEvent)(Display*, XEvent*);
 };
 Xlib xlib{};
 
@@ -124,6 +133,8 @@ void InstallXlibHandlers() {
       reinterpret_cast<int (*)(Display*)>(dlsym(xlib.library, "XConnectionNumber"));
   xlib.eventsQueued =
       reinterpret_cast<int (*)(Display*, int)>(dlsym(xlib.library, "XEventsQueued"));
+  xlib.putBackEvent =
+      reinterpret_cast<int (*)(Display*, XEvent*)>(dlsym(xlib.library, "XPutBackEvent"));
   if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib.library, "XSetErrorHandler")))
     set(OnProtocolError);
   if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib.library, "XSetIOErrorHandler")))
@@ -189,6 +200,22 @@ void QuitVideo() {
   SDL_TLSCleanup();
 }
 
+// What SDL keeps of a window. SDL hides a window it still counts as shown before it destroys it,
+// and waits for the server's word that it is unmapped; of a window another client destroyed no
+// such word comes, so it is put into the queue here (a word SDL does not wait for is dropped).
+void DestroySdlWindow(SdlWindow* w) {
+  if (w->destroyed && w->display && xlib.putBackEvent) {
+    XEvent unmapped{};
+    unmapped.xunmap.type = UnmapNotify;
+    unmapped.xunmap.display = w->display;
+    unmapped.xunmap.event = w->xWindow;
+    unmapped.xunmap.window = w->xWindow;
+    xlib.putBackEvent(w->display, &unmapped);
+  }
+  SDL_DestroyWindow(w->window);
+  w->window = nullptr;
+}
+
 bool HandleEvents(void* handle);
 
 bool AnyKeyDown() {
@@ -237,7 +264,7 @@ void Close(void* handle) {
   // still stops its thread.
   if (!displayGone) {
     if (w->window && w->displayFd >= 0) AwaitKeysUp(w);
-    if (w->window) SDL_DestroyWindow(w->window);
+    if (w->window) DestroySdlWindow(w);
     // SDL's video stays up for the next window, which then needs no new connection to the
     // server and none of its atoms again. What is left of this window's events goes with it.
     SDL_PumpEvents();
@@ -266,8 +293,30 @@ bool PlaceOnSurface(SdlWindow* w) {
   return w->straight || w->picture;
 }
 
+unsigned long XWindowOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
+
+// A window that another client destroyed, made again as it was first opened.
+bool Remake(SdlWindow* w) {
+  DestroySdlWindow(w);
+  w->fullScreen = w->request.fullScreen;
+  w->window = CreateWindow(&w->request, w->fullScreen, DisplayUnderPointer());
+  w->surface = nullptr;
+  if (!w->window) return false;
+  w->destroyed = false;
+  w->remade = true;
+  w->xWindow = XWindowOf(w->window);
+  SDL_RaiseWindow(w->window);
+  return true;
+}
+
 // The surface, fetched again after a change of size or form; nullptr without one.
 SDL_Surface* Surface(SdlWindow* w) {
+  if (w->destroyed && !Remake(w)) return nullptr;
   if (!w->surface) {
     w->surface = SDL_GetWindowSurface(w->window);
     if (w->surface && !PlaceOnSurface(w)) w->surface = nullptr;
@@ -321,6 +370,11 @@ void* OpenClaimed(const WindowRequest* r) {
     return nullptr;
   }
   w->displayFd = WatchDisplay(w->window, &w->display);
+  w->request = *r;
+  w->caption = r->caption ? r->caption : "";
+  w->request.caption = w->caption.c_str();
+  w->xWindow = XWindowOf(w->window);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the X events, for the window's destruction
   SDL_RaiseWindow(w->window);
   return w;
 }
@@ -476,13 +530,27 @@ void ToggleFullScreen(SdlWindow* w) {
   w->surface = nullptr;  // a new size needs a new surface
 }
 
+// The X window destroyed by another client (xdotool windowclose, a session tool).
+bool DestroysWindow(const SdlWindow* w, const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  return x.type == DestroyNotify && w->xWindow != 0 && x.xdestroywindow.window == w->xWindow;
+}
+
 bool HandleEvents(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
   if (displayGone) return false;
-  bool showAll = false;
+  bool showAll = w->remade;
+  w->remade = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     w->lastEventTicks = SDL_GetTicks();
+    if (DestroysWindow(w, event) && !w->destroyed) {
+      w->destroyed = true;
+      const WindowMessage close = {WindowMessageKind::Close, 0, 0, false, false, 1, 0};
+      w->host->deliverMessage(w->host, close, SdlKeyboardState());
+      continue;
+    }
     if (event.type == SDL_WINDOWEVENT) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
