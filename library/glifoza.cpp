@@ -38,6 +38,7 @@ struct glz_screen {
   std::unique_ptr<HeadlessPlatform, void (*)(HeadlessPlatform*)> headless{nullptr, nullptr};
   PlatformServices services{};
   ScreenContext* context = nullptr;  // the screen layer's screen, on the services above
+  bool pixelsLocked = false;         // between glz_lock_pixels and glz_unlock_pixels: its lock held
 };
 
 namespace {
@@ -290,6 +291,8 @@ int glz_set_mode(glz_screen* screen, int32_t mode) {
 
 void glz_close(glz_screen* screen) {
   if (!LiveScreen(screen)) return;
+  // Left held, the lock would stop the window's thread in the middle of the close.
+  if (screen->pixelsLocked) screen->context->lock.unlock();
   CloseGraphicsScreen(screen->context);
   RunEndHandlers(screen->context);
   if (UsesTerminal(screen->backend)) {
@@ -327,8 +330,9 @@ int glz_get_info(glz_screen* screen, glz_screen_info* info) {
     out.cell_height = s->glyphTable->cellHeight;
     out.has_picture = 1;
   }
-  std::memcpy(info, &out, std::min<std::size_t>(info->size, sizeof out));
-  info->size = std::min<uint32_t>(info->size, sizeof out);
+  // An older program's record is shorter: its size says how much of it the library fills.
+  out.size = std::min<uint32_t>(info->size, sizeof out);
+  std::memcpy(info, &out, out.size);
   return GLZ_OK;
 }
 
@@ -569,7 +573,10 @@ int glz_lock_pixels(glz_screen* screen, glz_pixels* pixels) {
   if (!s) return NoPicture("glz_lock_pixels");
   if (pixels == nullptr || pixels->size < sizeof(uint32_t))
     return Fail(GLZ_ERROR_ARGUMENT, "glz_lock_pixels: no record");
+  if (screen->pixelsLocked)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_lock_pixels: the pixels are locked already");
   screen->context->lock.lock();  // held until glz_unlock_pixels
+  screen->pixelsLocked = true;
   glz_pixels out = GLZ_PIXELS_INIT;
   out.pixels = PagePixels(s, s->workPage);
   out.pitch = s->pitch;
@@ -577,7 +584,8 @@ int glz_lock_pixels(glz_screen* screen, glz_pixels* pixels) {
   out.height = s->height;
   out.depth = s->depth;
   out.bytes_per_pixel = s->bytesPerPixel;
-  std::memcpy(pixels, &out, std::min<std::size_t>(pixels->size, sizeof out));
+  out.size = std::min<uint32_t>(pixels->size, sizeof out);
+  std::memcpy(pixels, &out, out.size);
   return GLZ_OK;
 }
 
@@ -585,9 +593,12 @@ int glz_unlock_pixels(glz_screen* screen, int32_t first_line, int32_t end_line) 
   GLZ_CHECK_SCREEN(screen);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_unlock_pixels");
+  if (!screen->pixelsLocked)
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_unlock_pixels: the pixels are not locked");
   const int first = std::clamp(first_line, 0, s->height);
   const int end = std::clamp(end_line, first, s->height);
   MarkChangedLines(s, first, end);
+  screen->pixelsLocked = false;
   screen->context->lock.unlock();
   return GLZ_OK;
 }

@@ -141,6 +141,10 @@ void SyncFolder(const std::string& path) {
 }
 
 PngResult Write(const std::string& path, const PngPicture& picture) {
+  // The rename would put a file in the place of a pipe or a device (as root, of /dev/null).
+  struct stat existing;
+  if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    return {GLZ_ERROR_FILE, "cannot replace " + path + ": not a regular file"};
   TemporaryFile file;
   if (!file.Create(path)) return {GLZ_ERROR_FILE, SystemReason("write", path)};
   Output out;
