@@ -146,6 +146,17 @@ int BackendsToTry(glz_backend asked, glz_backend* out) {
 
 bool WindowPossible() { return ThisPlatformBackends().windowPossible(); }
 
+// The program's caption, cut where it would not fit, never inside a UTF-8 character.
+template <std::size_t N>
+void CopyTitle(const char* title, char (&to)[N]) {
+  const std::size_t length = std::strlen(title);
+  std::size_t n = std::min(length, N - 1);
+  if (n < length)
+    while (n > 0 && (static_cast<unsigned char>(title[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(to, title, n);
+  to[n] = '\0';
+}
+
 int SwitchLayer(glz_screen* s, std::int32_t mode) {
   std::int32_t flags = 0;
   if (s->flags & GLZ_OPEN_FULL_SCREEN) flags |= FullScreenFlag;
@@ -259,6 +270,7 @@ int glz_open(const glz_open_options* options, glz_screen** screen) {
     return Fail(GLZ_ERROR_MEMORY, "glz_open: out of memory");
   }
   SetInterruptsAsKeys(s->context, (o.flags & GLZ_OPEN_INTERRUPT_ENDS) == 0);
+  if (o.title) CopyTitle(o.title, s->context->graphics.title);
   {
     std::lock_guard<std::mutex> hold(r.lock);
     r.live.insert(s.get());
