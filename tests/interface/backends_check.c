@@ -1,0 +1,69 @@
+/* A program of the library's own for the back end tests, in C with nothing but glifoza.h:
+ * opens a screen on the back end it is told, prints "Привет, мир" in colour, keeps its picture,
+ * waits for a key and writes the event that ended the wait into a report file.
+ *   backends_check terminal|window REPORT [interrupt-ends] [picture PNG]
+ * The report holds one line: "<kind> <code> <text>", kind one of KEY CLOSE DISPLAY_LOST
+ * INTERRUPT WAKE NONE, or "FAILED <status>: <message>". The exit status is 0 when the wait
+ * ended, 1 when a call failed. */
+#include <glifoza/glifoza.h>
+#include <stdio.h>
+#include <string.h>
+
+static const char* const kinds[] = {"NONE", "KEY", "CLOSE", "DISPLAY_LOST", "INTERRUPT", "WAKE"};
+
+static int Report(const char* path, const char* line) {
+  FILE* f = fopen(path, "w");
+  if (f == NULL) return 1;
+  fprintf(f, "%s\n", line);
+  return fclose(f) != 0;
+}
+
+static int Failed(const char* report, int status) {
+  char line[600];
+  snprintf(line, sizeof line, "FAILED %s: %s", glz_status_string(status), glz_last_error());
+  Report(report, line);
+  return 1;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    fprintf(stderr,
+            "usage: backends_check terminal|window REPORT [interrupt-ends] [picture PNG]\n");
+    return 2;
+  }
+  const char* report = argv[2];
+  const char* picture = NULL;
+  glz_open_options options = GLZ_OPEN_OPTIONS_INIT;
+  options.backend = strcmp(argv[1], "window") == 0 ? GLZ_BACKEND_WINDOW : GLZ_BACKEND_TERMINAL;
+  options.mode = GLZ_MODE_640X480X256;
+  options.title = "glz-backends";
+  for (int i = 3; i < argc; ++i) {
+    if (strcmp(argv[i], "interrupt-ends") == 0) options.flags |= GLZ_OPEN_INTERRUPT_ENDS;
+    if (strcmp(argv[i], "picture") == 0 && i + 1 < argc) picture = argv[++i];
+  }
+  glz_screen* screen = NULL;
+  int status = glz_open(&options, &screen);
+  if (status != GLZ_OK) return Failed(report, status);
+  glz_screen_info info = GLZ_SCREEN_INFO_INIT;
+  if ((status = glz_get_info(screen, &info)) != GLZ_OK) return Failed(report, status);
+  if (info.backend != options.backend) {
+    Report(report, "FAILED the screen is on another back end");
+    return 1;
+  }
+  glz_install_glyph_sets(screen);
+  if (info.has_picture) {
+    glz_set_colours(screen, 14, 1);
+    glz_clear(screen, GLZ_CLEAR_SCREEN);
+  }
+  if ((status = glz_print_utf8(screen, "Привет, мир", -1)) != GLZ_OK) return Failed(report, status);
+  if (picture && (status = glz_save_png(screen, picture)) != GLZ_OK) return Failed(report, status);
+  glz_event event = GLZ_EVENT_INIT;
+  status = glz_wait_key(screen, &event);
+  glz_close(screen);
+  if (status != GLZ_OK) return Failed(report, status);
+  char line[64];
+  const int known = event.kind >= 0 && event.kind <= GLZ_EVENT_WAKE;
+  snprintf(line, sizeof line, "%s %d %s", known ? kinds[event.kind] : "?", (int)event.code,
+           event.text);
+  return Report(report, line);
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The terminal back end through the public interface, in a real terminal (tmux): a program of the
+# library's own (backends_check.c) prints "Привет, мир" in UTF-8 and waits for a key; the key
+# ends the wait with its code and text, Ctrl+C arrives as an interrupt event unless the program
+# asked for Ctrl+C to end it, and every way out leaves the terminal's settings as they were.
+#   backends_terminal.sh BACKENDS_CHECK
+set -uo pipefail
+bin=$(realpath "$1")
+source "$(dirname "$0")/../e2e/lib/e2e.sh"
+
+greeting_shown() { term_received | grep -q 'Привет, мир'; }
+
+# NAME ARG...: the program in a fresh pane, up to its wait.
+start_waiting() {
+  local name=$1
+  shift
+  term_start "$name" -- terminal "$WORK/$name.report" "$@"
+  wait_until 30 greeting_shown || fail "$name: the greeting did not come to the terminal"
+  term_finished && fail "$name: the program ended before its wait: $(cat "$WORK/$name.report")"
+}
+
+# NAME STATUS REPORT: the end of the run.
+expect_end() {
+  term_wait_end || fail "$1: the program did not end"
+  [ "$(term_status)" = "$2" ] || fail "$1: exit status $(term_status), not $2"
+  if [ -n "$3" ]; then
+    [ "$(cat "$WORK/$1.report" 2>/dev/null)" = "$3" ] ||
+      fail "$1: the wait ended with \"$(cat "$WORK/$1.report" 2>/dev/null)\", not \"$3\""
+  fi
+  expect_terminal_restored
+}
+
+start_waiting key
+pane_text | grep -q '^Привет, мир$' || fail "the pane does not show the greeting: $(pane_text)"
+expect_no_garbage
+term_press x
+expect_end key 0 "KEY 120 x"
+echo "a key ends the wait with its code and text; the terminal's settings are as before"
+
+start_waiting cyrillic-key
+term_type 'ж'
+expect_end cyrillic-key 0 "KEY 166 ж"
+echo "a Cyrillic key comes as its code page 866 code and its UTF-8 text"
+
+start_waiting interrupt
+term_press C-c
+expect_end interrupt 0 "INTERRUPT 0 "
+echo "Ctrl+C arrives as an interrupt event, and the program ends as it chooses"
+
+start_waiting interrupt-ends interrupt-ends
+term_press C-c
+expect_end interrupt-ends 130 ""
+[ ! -e "$WORK/interrupt-ends.report" ] || fail "Ctrl+C with GLZ_OPEN_INTERRUPT_ENDS ended only the wait"
+echo "with GLZ_OPEN_INTERRUPT_ENDS Ctrl+C ends the process (status 130), the terminal given back"
