@@ -14,6 +14,7 @@
 struct RatioFigure {
   double median = 0, low = 0, high = 0;
   int repetitions = 0;
+  double work = 0, baseline = 0;  // seconds a call, each the median over the repetitions
 };
 
 // The median and the extremes of a set of per-repetition figures.
@@ -36,9 +37,10 @@ RatioFigure AlternatedRatio(Work&& work, Baseline&& baseline, int repetitions = 
   using Clock = std::chrono::steady_clock;
   work();
   baseline();
-  std::vector<double> ratios;
+  std::vector<double> ratios, works, baselines;
   for (int r = 0; r < repetitions; ++r) {
     Clock::duration w{}, b{};
+    int pairs = 0;
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     bool workFirst = r % 2 == 0;
     do {
@@ -50,10 +52,16 @@ RatioFigure AlternatedRatio(Work&& work, Baseline&& baseline, int repetitions = 
       (workFirst ? w : b) += t1 - t0;
       (workFirst ? b : w) += t2 - t1;
       workFirst = !workFirst;
+      ++pairs;
     } while (Clock::now() < end);
     ratios.push_back(std::chrono::duration<double>(w) / std::chrono::duration<double>(b));
+    works.push_back(std::chrono::duration<double>(w).count() / pairs);
+    baselines.push_back(std::chrono::duration<double>(b).count() / pairs);
   }
-  return MedianOf(ratios);
+  RatioFigure f = MedianOf(ratios);
+  f.work = MedianOf(works).median;
+  f.baseline = MedianOf(baselines).median;
+  return f;
 }
 
 // "1.32x (15 repetitions: 1.28x to 1.36x)"

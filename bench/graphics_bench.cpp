@@ -133,6 +133,8 @@ void SetRatioCounters(benchmark::State& state, const RatioFigure& f) {
   state.counters["ratio"] = f.median;
   state.counters["lowest"] = f.low;
   state.counters["highest"] = f.high;
+  state.counters["work_us"] = f.work * 1e6;
+  state.counters["baseline_us"] = f.baseline * 1e6;
 }
 
 bool ChosenPath(benchmark::State& state) {
@@ -212,6 +214,29 @@ void BM_RatioText80x60Cells8x8(benchmark::State& state) {
 BENCHMARK(BM_RatioText80x30Cells8x16)->Apply(RatioArguments);
 BENCHMARK(BM_RatioText80x25Cells8x14)->Apply(RatioArguments);
 BENCHMARK(BM_RatioText80x60Cells8x8)->Apply(RatioArguments);
+
+// The same screenful printed one character a request, against one request for all of it: the
+// cost of a character in a print of its own over its cost in a bulk print.
+void BM_RatioOneCharacterPrints(benchmark::State& state) {
+  if (!UsePathOf(state)) return;
+  OpenBenchScreen(&kNoWindow, k8x16);
+  const std::vector<std::uint8_t> text = ScreenText(k8x16);
+  RatioFigure f;
+  for (auto _ : state)
+    f = AlternatedRatio(
+        [&] {
+          PlaceCursor(benchScreen, 1, 1);
+          for (const std::uint8_t& c : text) PrintString(benchScreen, &c, 1, false);
+          benchmark::DoNotOptimize(PagePixels(CurrentGraphicsScreen(benchScreen), 0)[0]);
+        },
+        [&] { PrintScreenOfText(text); });
+  SetRatioCounters(state, f);
+  if (ChosenPath(state))
+    Summary("one-character prints vs a bulk print, per character", RatioText(f), "<= 5x");
+  CloseGraphicsScreen(benchScreen);
+  UsePixelPath(DefaultPixelPath());
+}
+BENCHMARK(BM_RatioOneCharacterPrints)->Apply(RatioArguments);
 
 // ---- Conversion into 32-bit pixels -----------------------------------------------------------
 

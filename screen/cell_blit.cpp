@@ -17,16 +17,20 @@
 
 namespace {
 
-// One look-up of a row's 8 expanded pixels and one 8-byte store; a cell is drawn top to bottom,
-// so its glyph's rows are read one after the other.
+// One look-up of a row's 8 expanded pixels and one 8-byte store. The run's fields are copied
+// first: a store may alias anything, so they would be read again after each one.
 template <int H>
 void DrawScalar(const CellRun& run) {
+  const std::uint64_t* const expanded = run.expandedRows;
+  const std::uint8_t* const glyphs = run.glyphRows;
+  const std::uint8_t* const codes = run.codes;
+  const std::size_t pitch = run.pitch;
+  const int n = run.count;
   std::uint8_t* cell = run.pixels;
-  for (int i = 0; i < run.count; ++i, cell += 8) {
-    const std::uint8_t* glyph = run.glyphRows + run.codes[i] * H;
+  for (int i = 0; i < n; ++i, cell += 8) {
+    const std::uint8_t* glyph = glyphs + codes[i] * H;
     std::uint8_t* line = cell;
-    for (int r = 0; r < H; ++r, line += run.pitch)
-      std::memcpy(line, &run.expandedRows[glyph[r]], 8);
+    for (int r = 0; r < H; ++r, line += pitch) std::memcpy(line, &expanded[glyph[r]], 8);
   }
 }
 
@@ -396,6 +400,9 @@ void ExpandRowBytes(std::uint8_t foreground, std::uint8_t background, std::uint6
   }
 }
 
-void DrawCellRun(const CellRun& run) { FormFor(ActivePixelPath(), run.height)(run); }
+void DrawCellRun(const CellRun& run) {
+  // A lone cell is cheapest as 8-pixel rows looked up: a vector form's set-up would not pay.
+  FormFor(run.count == 1 ? PixelPath::Scalar : ActivePixelPath(), run.height)(run);
+}
 
 void DrawCellRunWith(PixelPath path, const CellRun& run) { FormFor(path, run.height)(run); }

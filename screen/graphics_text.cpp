@@ -156,7 +156,15 @@ void GraphicsPrintRequest(ScreenContext* c, const std::uint8_t* bytes, int count
     target.x = std::clamp(s->cursorColumn, 0, target.right);
     target.y = std::clamp(s->cursorRow, 0, target.bottom);
 
-    RunPrintRequest(&target, &s->pendingLineFeed, bytes, count);
+    // A lone character short of the row's end, the commonest print of all, is what the rules
+    // would make of it: its cell at the cursor, and the cursor one cell on.
+    if (count == 1 && WrittenIntoACell(bytes[0]) && !s->pendingLineFeed &&
+        target.x < target.right) {
+      GraphicsWrite(&target, bytes, 1);
+      target.x += 1;
+    } else {
+      RunPrintRequest(&target, &s->pendingLineFeed, bytes, count);
+    }
 
     s->cursorColumn = target.x;
     s->cursorRow = target.y;

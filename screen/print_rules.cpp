@@ -10,10 +10,7 @@ namespace {
 
 constexpr std::uint8_t kBel = 7, kBs = 8, kTab = 9, kLf = 10, kCr = 13;
 
-// Every byte but BEL, BS, TAB, LF and CR is written into a cell.
-constexpr bool IsCharacter(std::uint8_t b) {
-  return b > kCr || (b != kBel && b != kBs && b != kTab && b != kLf && b != kCr);
-}
+constexpr bool IsCharacter(std::uint8_t b) { return WrittenIntoACell(b); }
 
 constexpr bool IsMove(std::uint8_t b) { return b == kBs || b == kCr || b == kLf; }
 

@@ -27,6 +27,11 @@ struct PrintTarget {
   std::int32_t y;
 };
 
+// Every byte but BEL, BS, TAB, LF and CR is written into a cell.
+constexpr bool WrittenIntoACell(std::uint8_t b) {
+  return b > 13 || (b != 7 && b != 8 && b != 9 && b != 10 && b != 13);
+}
+
 inline constexpr int RunBufferSize = 1024;
 inline constexpr int BeepFrequency = 1000;
 inline constexpr int BeepDuration = 250;  // milliseconds

@@ -169,6 +169,9 @@ void WakeScreenWindow(ScreenWindow* handle) {
   if (!handle) return;
   WindowState* w = handle->state.get();
   if (w->inTurns) return;  // the turns come at every wait anyway
-  if (w->wakePending.exchange(true, std::memory_order_acq_rel)) return;
+  // Looked at first: a print while the wake is still pending then writes nothing shared.
+  if (w->wakePending.load(std::memory_order_acquire) ||
+      w->wakePending.exchange(true, std::memory_order_acq_rel))
+    return;
   Wake(w);
 }

@@ -143,21 +143,27 @@ TEST_F(GraphicsTest, TheWindowConvertsWholeLinesOfOneMomentWithoutHoldingTheLock
   checker.checking.store(true, std::memory_order_release);
 
   std::thread program([&] {
+    // Takes the lock while the window holds a conversion (which waits for just that).
+    const auto takeLock = [&] {
+      for (int t = 0; t < 2000 && !checker.lockTaken; ++t) {
+        if (context->lock.try_lock()) {
+          checker.lockTaken = true;
+          context->lock.unlock();
+        } else {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      }
+    };
     for (int i = 0; i < 400; ++i) {
       PlaceCursor(context, 1, 1);
       PrintString(context, reinterpret_cast<const std::uint8_t*>(screens[i % 2].data()),
                   static_cast<int>(screens[i % 2].size()), false);
-      if (checker.converting && !checker.lockTaken) {
-        for (int t = 0; t < 2000 && !checker.lockTaken; ++t) {
-          if (context->lock.try_lock()) {
-            checker.lockTaken = true;
-            context->lock.unlock();
-          } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          }
-        }
-      }
+      if (checker.converting && !checker.lockTaken) takeLock();
     }
+    // On a slow machine the prints may all be over before the window's first conversion.
+    for (int t = 0; t < 5000 && !checker.converting; ++t)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    takeLock();
   });
   program.join();
   EXPECT_TRUE(EventuallyShown(context));
