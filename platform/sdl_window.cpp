@@ -13,12 +13,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 
 #include "platform/linux_platform.h"
 #include "platform/quiet_stderr.h"
@@ -324,11 +327,50 @@ SDL_Surface* Surface(SdlWindow* w) {
   return w->surface;
 }
 
+// A display that accepts the connection and never answers would hold SDL's start, and the run,
+// for ever. So the first connection of the run is made on a thread of its own, and a display that
+// has not answered by the deadline counts as none for the rest of the run (the thread stays where
+// the server left it). A display that refuses answers at once; SDL finds that out itself.
+constexpr auto kDisplayAnswerDeadline = std::chrono::seconds(5);
+bool displayUnanswered = false;
+
+bool DisplayAnswers() {
+  static bool answered = false;
+  if (answered || displayUnanswered) return answered;
+  const char* name = std::getenv("DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  using OpenDisplay = Display* (*)(const char*);
+  using CloseDisplay = int (*)(Display*);
+  const auto open =
+      xlib.library ? reinterpret_cast<OpenDisplay>(dlsym(xlib.library, "XOpenDisplay")) : nullptr;
+  const auto close =
+      xlib.library ? reinterpret_cast<CloseDisplay>(dlsym(xlib.library, "XCloseDisplay")) : nullptr;
+  if (!name || !*name || (driver && *driver && std::strcmp(driver, "x11") != 0) || !open || !close)
+    return answered = true;  // no X display to try, or no way to try it: SDL decides
+  struct Probe {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+  };
+  auto probe = std::make_shared<Probe>();
+  std::thread([probe, open, close] {
+    if (Display* display = open(nullptr)) close(display);
+    std::lock_guard<std::mutex> hold(probe->lock);
+    probe->finished = true;
+    probe->done.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> hold(probe->lock);
+  answered = probe->done.wait_for(hold, kDisplayAnswerDeadline, [&] { return probe->finished; });
+  displayUnanswered = !answered;
+  return answered;
+}
+
 void* OpenClaimed(const WindowRequest* r) {
   // Video is started by the first window and stays up for the run.
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     QuietStderr quiet;
     InstallXlibHandlers();
+    if (!DisplayAnswers()) return nullptr;
     // The terminal's signals stay the program's own, the close box stays one request, and the
     // window's surface is plain memory (no GL from the display).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

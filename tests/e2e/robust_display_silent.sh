@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# A display that accepts the connection and never answers (a stuck server, a dead tunnel's
+# socket): the window's connection has a deadline of a few seconds, after which there is no
+# display; the screens that follow come to the terminal, each ended by one key, the status is 0
+# and the terminal's settings are as before. Never a hang.
+set -u
+bin=$(realpath "$1")
+source "$(dirname "$0")/lib/e2e.sh"
+
+display=$(absent_display) || fail "no free display number"
+socket=/tmp/.X11-unix/X${display#:}
+mkdir -p /tmp/.X11-unix
+python3 -c '
+import socket, sys
+server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+server.bind(sys.argv[1])
+server.listen(16)
+open(sys.argv[2], "w").close()
+accepted = []
+while True:
+    accepted.append(server.accept()[0])  # kept open, never answered
+' "$socket" "$WORK/listening" &
+silent=$!
+e2e_on_exit "kill $silent; rm -f $socket"
+wait_until 10 test -e "$WORK/listening" || fail "the silent server did not start"
+
+term_start silent DISPLAY="$display"
+term_key_per_screen Space a b c
+term_wait_end || fail "the run did not end"
+[ "$(term_status)" = 0 ] || fail "exit status $(term_status)"
+[ "$(term_prompts)" = 3 ] || fail "$(term_prompts) of the three screens came to the terminal"
+expect_terminal_restored
+expect_no_process_left
+echo "a display that never answers: no display, the screens in the terminal, status 0"
