@@ -139,8 +139,13 @@ void ChartOnTerminal(benchmark::State& state) {
   state.counters["bytes_vs_817"] = bytes / 817.0;
   state.counters["writes_per_chart"] = writes;
   state.counters["writes_per_request"] = writes / 528.0;  // 256 codes, 256 separators, 16 newlines
+  const double sizes = static_cast<double>(after.sizeQueries - before.sizeQueries) / charts;
+  state.counters["size_queries_per_chart"] = sizes;
   char line[128];
   std::snprintf(line, sizeof line, "terminal chart write calls: %.0f (goal <= 20)", writes);
+  AppendSummary(line);
+  std::snprintf(line, sizeof line, "terminal size queries (ioctl) per chart: %.0f (goal <= 5)",
+                sizes);
   AppendSummary(line);
 }
 // The chart beeps once (code 7): a quarter of a second of each iteration is the beep's own.

@@ -197,13 +197,19 @@ void OnStop(int) {
 // A resized terminal moves its cursor by itself (it rewraps lines, or brings scrolled-off lines
 // back): the next request asks the terminal where the cursor stands, as after a stop.
 void OnResize(int) {
-  if (Terminal* t = activeTerminal) t->cursorStale = true;
+  if (Terminal* t = activeTerminal) {
+    t->sizeStale = true;
+    t->cursorStale = true;
+  }
 }
 
 void OnContinue(int) {
   const int savedErrno = errno;
   ++continues;
-  if (Terminal* t = activeTerminal) t->cursorStale = true;
+  if (Terminal* t = activeTerminal) {
+    t->sizeStale = true;  // a resize while stopped reached no handler of ours
+    t->cursorStale = true;
+  }
   ApplyActive();
   errno = savedErrno;
 }
@@ -351,6 +357,7 @@ void SendCursorTo(Terminal* t, int x, int y) {
 }
 
 void ReadSize(Terminal* t) {
+  t->counted.sizeQueries++;
   struct winsize size {};
   if (ioctl(t->output, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     t->columns = size.ws_col;
@@ -568,6 +575,7 @@ void Open(ConsoleDevice* device) {
     // Before any mode changes: whatever ends the process from here on gives them back.
     static std::once_flag signalsHandled;
     std::call_once(signalsHandled, InstallSignalHandlers);
+    t->sizeFollowsSignal = true;
   }
   if (t->inputIsTerminal) TakeInputModes(t, t->input);
   if (!t->outputIsTerminal) return;
@@ -590,7 +598,7 @@ bool GetInfo(ConsoleDevice* device, ConsoleInfo* info) {
   if (!t->outputIsTerminal) return false;
   // After a stop the shell has printed: the cursor is where the terminal says, not where it was.
   if (t->cursorStale.exchange(false) && !t->dumb) AskCursorPosition(t);
-  ReadSize(t);
+  if (!t->sizeFollowsSignal || t->sizeStale.exchange(false)) ReadSize(t);
   info->bufferColumns = t->columns;
   info->bufferRows = t->rows;
   // The layer keeps the height of its print area from its first request. A terminal grown since

@@ -13,6 +13,7 @@
 struct TerminalOutputCounts {
   long long bytes;
   long long writeCalls;
+  long long sizeQueries;  // the terminal asked for its size
 };
 
 // Everything the console device knows of one terminal (or of the redirected streams in its
@@ -50,6 +51,10 @@ struct Terminal {
   // Set when the process goes on after a stop (meanwhile the shell wrote to the terminal) and when
   // the terminal is resized: the next request asks the terminal where its cursor stands again.
   std::atomic<bool> cursorStale{false};
+  // Where the terminal's resize signal reaches this model (the program's own handlers are in
+  // place), the size is asked for again only after one (or a stop); otherwise at every request.
+  bool sizeFollowsSignal = false;
+  std::atomic<bool> sizeStale{true};
 
   // Input not yet taken as keys: keys typed ahead of the cursor report, a sequence's start.
   std::uint8_t unread[4096];

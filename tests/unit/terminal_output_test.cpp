@@ -1,6 +1,7 @@
 // The console device on a real pseudo-terminal: what the terminal receives for the first screen.
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,6 +118,50 @@ TEST(TerminalOutput, AOneColumnTerminalStillGetsNoControlBytes) {
   std::string unexpected;
   TextOnly(received, &unexpected);
   EXPECT_EQ(unexpected, "");
+}
+
+// The chart asks the terminal for its size next to never (it asked once at the first access);
+// after a resize the next request asks again and takes the new width.
+TEST(TerminalOutput, TheSizeIsAskedForAgainOnlyAfterAResize) {
+  struct winsize size {};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    static Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    static PlatformServices services = *LinuxPlatformServices();
+    services.console = &terminal.device;
+    ScreenContext* screen = NewScreenContext(&services);
+    PrintNewline(screen);  // the first access: set-up, cursor question, size
+    const long long first = terminal.counted.sizeQueries;
+    PrintCharacterChart(screen);
+    if (terminal.counted.sizeQueries - first > 5) _exit(2);
+    size.ws_col = 40;
+    ioctl(STDOUT_FILENO, TIOCSWINSZ, &size);  // the kernel signals the resize to this process
+    const long long before = terminal.counted.sizeQueries;
+    PrintString(screen, reinterpret_cast<const std::uint8_t*>("x"), 1, false);
+    if (terminal.counted.sizeQueries == before) _exit(3);
+    if (terminal.columns != 40) _exit(4);
+    FlushTerminalOutput();
+    RestoreTerminal();
+    _exit(0);
+  }
+  std::string received;
+  bool answered = false;
+  while (ReadMore(master, &received, 5000)) {
+    if (!answered && received.find("\x1b[6n") != std::string::npos) {
+      [[maybe_unused]] ssize_t w = write(master, "\x1b[1;1R", 6);
+      answered = true;
+    }
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the chart asked for the size more than 5 times; 3: "
+                                       "not asked again after the resize; 4: the old width kept";
 }
 
 }  // namespace
