@@ -11,6 +11,7 @@ int main(void) {
     return 1;
   }
   glz_install_glyph_sets(screen);
+  glz_set_colours(screen, 14, 1); /* yellow on blue */
   glz_print_utf8(screen, "Привет, мир! Hello, world!", -1);
   glz_wait_key(screen, NULL);
   glz_close(screen);

@@ -42,13 +42,13 @@ else
   failed=$((failed + 1))
 fi
 
-stage "unit and thread tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "unit, thread and interface tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 if configure_and_build build-asan -DBUILD_TESTING=ON -DGLIFOZA_SANITIZE=address,undefined; then
-  for program in unit_tests thread_tests; do
+  for program in unit_tests thread_tests interface/interface_tests; do
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
       "./build-asan/tests/$program" --gtest_brief=1 &&
-      echo "asan+ubsan: all $program passed" ||
-      { echo "asan+ubsan: $program FAILED"; failed=$((failed + 1)); }
+      echo "asan+ubsan: all $(basename "$program") passed" ||
+      { echo "asan+ubsan: $(basename "$program") FAILED"; failed=$((failed + 1)); }
   done
 else
   failed=$((failed + 1))
