@@ -27,8 +27,3 @@ inline std::uint8_t GlyphRow(const GlyphTable& table, int code, int row) {
   const int r = ((row % h) + h) % h;
   return table.rowBytes[(code & 0xFF) * h + r];
 }
-
-// Pixel (x, row) of code n is lit exactly when bit x of its row byte is set; x = 0 is leftmost.
-inline bool GlyphPixel(const GlyphTable& table, int code, int x, int row) {
-  return (GlyphRow(table, code, row) >> (x & 7)) & 1;
-}

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "glyphs/glyph_table.h"
+
 #if GLIFOZA_X86_VECTORS
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC 12's AVX-512 intrinsics fill the lanes they leave alone from a deliberately undefined
@@ -356,10 +358,14 @@ void DrawAvx512(const CellRun& run) {
 
 using DrawForm = void (*)(const CellRun&);
 
-// One row per path, in the order of PixelPath; one column per cell height (8, 14, 16).
+// One row per path, in the order of PixelPath; one column per cell height, in the order of
+// GlyphCellHeights.
+using HeightForms = std::array<DrawForm, GlyphCellHeightCount>;
 template <template <int> class Form>
-constexpr std::array<DrawForm, 3> Heights() {
-  return {Form<8>::Draw, Form<14>::Draw, Form<16>::Draw};
+constexpr HeightForms Heights() {
+  static_assert(GlyphCellHeightCount == 3);
+  return {Form<GlyphCellHeights[0]>::Draw, Form<GlyphCellHeights[1]>::Draw,
+          Form<GlyphCellHeights[2]>::Draw};
 }
 template <int H>
 struct Scalar {
@@ -378,16 +384,22 @@ template <int H>
 struct Avx512 {
   static constexpr DrawForm Draw = DrawAvx512<H>;
 };
-constexpr std::array<DrawForm, 3> kForms[] = {Heights<Scalar>(), Heights<Ssse3>(), Heights<Avx2>(),
-                                              Heights<Avx512>()};
+constexpr HeightForms kForms[] = {Heights<Scalar>(), Heights<Ssse3>(), Heights<Avx2>(),
+                                  Heights<Avx512>()};
 #else
-constexpr std::array<DrawForm, 3> kForms[] = {Heights<Scalar>()};
+constexpr HeightForms kForms[] = {Heights<Scalar>()};
 #endif
 
+// nullptr for a height that no glyph table has: its glyphs would be read past their table.
 DrawForm FormFor(PixelPath path, int height) {
-  const int h = height == 8 ? 0 : height == 14 ? 1 : 2;
+  const int h = GlyphCellHeightIndex(height);
+  if (h < 0) return nullptr;
   const auto p = static_cast<std::size_t>(path);
   return kForms[p < std::size(kForms) ? p : 0][h];
+}
+
+void Draw(DrawForm form, const CellRun& run) {
+  if (form) form(run);
 }
 
 }  // namespace
@@ -402,7 +414,7 @@ void ExpandRowBytes(std::uint8_t foreground, std::uint8_t background, std::uint6
 
 void DrawCellRun(const CellRun& run) {
   // A lone cell is cheapest as 8-pixel rows looked up: a vector form's set-up would not pay.
-  FormFor(run.count == 1 ? PixelPath::Scalar : ActivePixelPath(), run.height)(run);
+  Draw(FormFor(run.count == 1 ? PixelPath::Scalar : ActivePixelPath(), run.height), run);
 }
 
-void DrawCellRunWith(PixelPath path, const CellRun& run) { FormFor(path, run.height)(run); }
+void DrawCellRunWith(PixelPath path, const CellRun& run) { Draw(FormFor(path, run.height), run); }

@@ -14,7 +14,7 @@ struct CellRun {
   std::uint8_t* pixels;           // the top-left pixel of the first cell
   std::size_t pitch;              // bytes from one pixel line to the next
   const std::uint8_t* glyphRows;  // 256 glyphs of `height` row bytes each, side by side
-  int height;                     // 8, 14 or 16 rows
+  int height;                     // 8, 14 or 16 rows (GlyphCellHeights); any other draws nothing
   const std::uint8_t* codes;      // one glyph code per cell
   int count;                      // cells, side by side from `pixels` on
   std::uint8_t foreground, background;
@@ -22,7 +22,7 @@ struct CellRun {
   const std::uint64_t* expandedRows;
 };
 
-// Fills the 256 expanded rows for the two colours.
+// Fills the 256 expanded rows for the two colours (bit 0 of a row byte the leftmost pixel).
 void ExpandRowBytes(std::uint8_t foreground, std::uint8_t background, std::uint64_t* expanded);
 
 // Draws the run with the active path.

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <new>
 
+#include "screen/cell_blit.h"
 #include "screen/key_buffer.h"
 #include "screen/key_wait.h"
 #include "screen/screen_context.h"
@@ -196,13 +197,8 @@ void MarkChangedLines(GraphicsScreen* s, int first, int end) {
 }
 
 void ExpandGlyphRows(GraphicsScreen* s) {
-  const std::uint8_t fg = static_cast<std::uint8_t>(s->foreground);
-  const std::uint8_t bg = static_cast<std::uint8_t>(s->background);
-  for (int g = 0; g < 256; ++g) {
-    std::uint8_t pixels[8];
-    for (int k = 0; k < 8; ++k) pixels[k] = (g >> k) & 1 ? fg : bg;  // bit 0 is the leftmost
-    std::memcpy(&s->expandedRows[g], pixels, 8);
-  }
+  ExpandRowBytes(static_cast<std::uint8_t>(s->foreground), static_cast<std::uint8_t>(s->background),
+                 s->expandedRows);
 }
 
 std::int32_t SetScreenMode(ScreenContext* c, std::int32_t mode, std::int32_t depth,

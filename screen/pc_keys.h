@@ -212,11 +212,8 @@ constexpr const PcKey& PcKeyNamed(std::string_view code) {
   throw "no key of that name";
 }
 
-// PC scan codes of the keys named elsewhere.
+// The PC scan codes the key wait (F4 of a close request), the key tests and the fuzzers name.
 inline constexpr int ScanCodeEscape = PcKeyNamed("Escape").scanCode;
-inline constexpr int ScanCodeBackspace = PcKeyNamed("Backspace").scanCode;
-inline constexpr int ScanCodeTab = PcKeyNamed("Tab").scanCode;
-inline constexpr int ScanCodeEnter = PcKeyNamed("Enter").scanCode;
 inline constexpr int ScanCodeSpace = PcKeyNamed("Space").scanCode;
 inline constexpr int ScanCodeF1 = PcKeyNamed("F1").scanCode;  // to F10, one apart
 inline constexpr int ScanCodeF4 = PcKeyNamed("F4").scanCode;

@@ -58,84 +58,108 @@ void WriteRun(PrintTarget* t, const std::uint8_t* bytes, int count) {
   }
 }
 
-void PrintTty(PrintTarget* t, const std::uint8_t* bytes, int count) {
-  std::uint8_t run[RunBufferSize];
-  int runLength = 0;
-  int runEnd = t->x;  // the column at which the collected run will end
-  bool moved = false;
-  const int width = t->right - t->left + 1;
+namespace {
 
-  for (int i = 0; i < count; ++i) {
-    const std::uint8_t b = bytes[i];
-    if (IsCharacter(b)) {
-      // A stretch of characters joins the run in one copy, up to the run's size.
-      if (runLength == RunBufferSize) {
-        WriteRun(t, run, runLength);
-        runLength = 0;
-        moved = false;
-      }
-      const int limit =
-          i + (RunBufferSize - runLength) < count ? i + (RunBufferSize - runLength) : count;
-      const int end = StretchEnd(bytes, i + 1, limit);
-      const int length = end - i;
-      // A stretch that makes up a whole run by itself, one that would be written as soon as the
-      // next byte (the end, a move, or a character past a full run) is seen, goes to the screen
-      // straight from the request's bytes.
-      const bool wholeRun =
-          runLength == 0 && (end == count || IsMove(bytes[end]) ||
-                             (length == RunBufferSize && IsCharacter(bytes[end])));
-      if (wholeRun) {
-        WriteRun(t, bytes + i, length);
-        moved = false;
-      } else {
-        std::memcpy(run + runLength, bytes + i, static_cast<size_t>(length));
-        runLength += length;
-      }
-      runEnd += length;
-      if (runEnd > t->right) runEnd = t->left + (runEnd - t->left) % width;
-      i = end - 1;
-      continue;
-    }
-    const bool isMove = IsMove(b);
-    int pieceLength = 1;
-    if (b == kTab) {
-      pieceLength = 8 - (runEnd - t->left) % 8;
-    } else if (b == kBel) {
-      t->beep(t);
-      pieceLength = 0;
-    } else if (isMove) {
-      pieceLength = 0;
-    }
+// One request's rules at work: the cells collected into a run so far, the column at which the run
+// will end, and whether a move came last (the cursor may then stand below the area).
+struct Rules {
+  explicit Rules(PrintTarget* target)
+      : t(target), width(target->right - target->left + 1), runEnd(target->x) {}
 
-    if (runLength > 0 && (isMove || runLength + pieceLength > RunBufferSize)) {
-      WriteRun(t, run, runLength);
-      runLength = 0;
+  // A stretch of characters from bytes[i] on joins the run in one copy, up to the run's size;
+  // returns the index after it.
+  int Characters(const std::uint8_t* bytes, int i, int count) {
+    if (runLength == RunBufferSize) WriteCollected();
+    const int room = RunBufferSize - runLength;
+    const int end = StretchEnd(bytes, i + 1, i + room < count ? i + room : count);
+    const int length = end - i;
+    // A stretch that makes up a whole run by itself, one that would be written as soon as the
+    // next byte (the end, a move, or a character past a full run) is seen, goes to the screen
+    // straight from the request's bytes.
+    const bool wholeRun = runLength == 0 && (end == count || IsMove(bytes[end]) ||
+                                             (length == RunBufferSize && IsCharacter(bytes[end])));
+    if (wholeRun) {
+      WriteRun(t, bytes + i, length);
       moved = false;
+    } else {
+      std::memcpy(run + runLength, bytes + i, static_cast<size_t>(length));
+      runLength += length;
     }
+    AdvanceRunEnd(length);
+    return end;
+  }
 
-    if (isMove) {
-      // The move is measured from the run-end column and applied to the cursor that WriteRun
-      // left; CR and LF always land on the left border, BS never leaves the row.
-      if (b == kBs) {
-        if (runEnd > t->left && t->x > t->left) t->x -= 1;
-      } else {
-        t->x = t->left;
-        if (b == kLf) t->y += 1;
-      }
-      runEnd = t->x;
-      moved = true;
-      continue;
+  // TAB: spaces up to the next multiple of 8 columns from the left border, where the run ends.
+  void Tab() {
+    const int spaces = 8 - (runEnd - t->left) % 8;
+    if (runLength + spaces > RunBufferSize) WriteCollected();
+    std::memset(run + runLength, ' ', static_cast<size_t>(spaces));
+    runLength += spaces;
+    AdvanceRunEnd(spaces);
+  }
+
+  // BS, CR and LF: the run so far is written, then the move is measured from the run-end column
+  // and applied to the cursor that WriteRun left; CR and LF always land on the left border, BS
+  // never leaves the row.
+  void Move(std::uint8_t b) {
+    if (runLength > 0) WriteCollected();
+    if (b == kBs) {
+      if (runEnd > t->left && t->x > t->left) t->x -= 1;
+    } else {
+      t->x = t->left;
+      if (b == kLf) t->y += 1;
     }
+    runEnd = t->x;
+    moved = true;
+  }
 
-    for (int k = 0; k < pieceLength; ++k) run[runLength++] = b == kTab ? ' ' : b;
-    runEnd += pieceLength;
+  // The end of the request: what is left of the run goes out, or a move's cursor comes back
+  // into the area.
+  void Finish() {
+    if (runLength > 0)
+      WriteRun(t, run, runLength);
+    else if (moved)
+      ScrollIntoArea(t);
+  }
+
+  void WriteCollected() {
+    WriteRun(t, run, runLength);
+    runLength = 0;
+    moved = false;
+  }
+
+  void AdvanceRunEnd(int cells) {
+    runEnd += cells;
     if (runEnd > t->right) runEnd = t->left + (runEnd - t->left) % width;
   }
 
-  if (runLength > 0)
-    WriteRun(t, run, runLength);
-  else if (moved)
-    ScrollIntoArea(t);
+  PrintTarget* const t;
+  const int width;
+  std::uint8_t run[RunBufferSize];
+  int runLength = 0;
+  int runEnd;  // the column at which the collected run will end
+  bool moved = false;
+};
+
+}  // namespace
+
+void PrintTty(PrintTarget* t, const std::uint8_t* bytes, int count) {
+  Rules rules(t);
+  for (int i = 0; i < count;) {
+    const std::uint8_t b = bytes[i];
+    if (IsCharacter(b)) {
+      i = rules.Characters(bytes, i, count);
+      continue;
+    }
+    if (b == kTab)
+      rules.Tab();
+    else if (b == kBel)
+      t->beep(t);
+    else
+      rules.Move(b);
+    ++i;
+  }
+  rules.Finish();
 }
 
 void RunPrintRequest(PrintTarget* t, bool* pendingLineFeed, const std::uint8_t* bytes, int count) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "glyphs/glyph_table.h"
+
 // Row r of code n of a set stored as 32-bit entries, h rows a glyph.
 template <std::size_t N>
 int SetRow(const std::array<std::int32_t, N>& set, int code, int row) {
@@ -21,6 +23,11 @@ template <std::size_t N>
 std::vector<int> SetGlyph(const std::array<std::int32_t, N>& set, int code) {
   constexpr int h = int(N / 256);
   return std::vector<int>(set.begin() + code * h, set.begin() + code * h + h);
+}
+
+// Pixel (x, row) of code n is lit exactly when bit x of its row byte is set; x = 0 is leftmost.
+inline bool Lit(const GlyphTable& table, int code, int x, int row) {
+  return (GlyphRow(table, code, row) >> (x & 7)) & 1;
 }
 
 inline std::string Hex(const std::vector<int>& rows) {

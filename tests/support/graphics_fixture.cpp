@@ -90,7 +90,7 @@ std::uint8_t GraphicsTest::Pixel(int x, int y) {
   const int h = table.cellHeight;
   for (int r = 0; r < h; ++r)
     for (int k = 0; k < 8; ++k) {
-      const int want = GlyphPixel(table, code, k, r) ? s.foreground : s.background;
+      const int want = (GlyphRow(table, code, r) >> k) & 1 ? s.foreground : s.background;
       const int got = Pixel(column * 8 + k, row * h + r);
       if (got != want)
         return ::testing::AssertionFailure()

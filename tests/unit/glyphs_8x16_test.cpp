@@ -96,10 +96,10 @@ TEST(Glyphs8x16, RightTrianglePointsRight) {
   const GlyphTable table{8, 16, bytes.data()};
   EXPECT_EQ(GlyphRow(table, 0x10, 1), 0x01);
   EXPECT_EQ(GlyphRow(table, 0x10, 6), 0x3F);
-  EXPECT_TRUE(GlyphPixel(table, 0x10, 0, 1));
-  EXPECT_FALSE(GlyphPixel(table, 0x10, 7, 6));
-  EXPECT_TRUE(GlyphPixel(table, 0x11, 6, 6)) << "◄ is ► mirrored";
-  EXPECT_FALSE(GlyphPixel(table, 0x11, 0, 6));
+  EXPECT_TRUE(Lit(table, 0x10, 0, 1));
+  EXPECT_FALSE(Lit(table, 0x10, 7, 6));
+  EXPECT_TRUE(Lit(table, 0x11, 6, 6)) << "◄ is ► mirrored";
+  EXPECT_FALSE(Lit(table, 0x11, 0, 6));
 }
 
 class LookAlike8x16 : public testing::TestWithParam<LookAlike> {};

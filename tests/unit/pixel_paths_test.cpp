@@ -66,8 +66,7 @@ void Draw(PixelPath path, RowPicture& picture, const std::vector<std::uint8_t>& 
 }
 
 TEST(CellBlit, PlainPathDrawsEachBitInTheForegroundLeftmostFirst) {
-  const int heights[] = {8, 14, 16};
-  for (int h : heights) {
+  for (int h : GlyphCellHeights) {
     const std::vector<std::uint8_t> glyphs = GlyphRows(h, 1);
     std::uint8_t codes[kColumns];
     for (int i = 0; i < kColumns; ++i) codes[i] = static_cast<std::uint8_t>(255 - 3 * i);
@@ -84,11 +83,10 @@ TEST(CellBlit, PlainPathDrawsEachBitInTheForegroundLeftmostFirst) {
 }
 
 TEST(CellBlit, EveryPathMatchesThePlainPathForEveryColumnAndRunLength) {
-  const int heights[] = {8, 14, 16};
   std::mt19937 random(7);
   for (PixelPath path : SupportedPaths()) {
     if (path == PixelPath::Scalar) continue;
-    for (int h : heights) {
+    for (int h : GlyphCellHeights) {
       const std::vector<std::uint8_t> glyphs = GlyphRows(h, h);
       for (const Colours& colours : kColourCases) {
         for (int column = 0; column < kColumns; ++column) {
@@ -107,6 +105,23 @@ TEST(CellBlit, EveryPathMatchesThePlainPathForEveryColumnAndRunLength) {
       }
     }
   }
+}
+
+// A run of a height no glyph table has (12 rows, 20 rows) is drawn by no path: its glyphs would
+// be read from outside a table of that height. Each path leaves the picture as it was.
+TEST(CellBlit, AHeightWithoutATableDrawsNothing) {
+  for (PixelPath path : SupportedPaths())
+    for (int h : {12, 20, 0}) {
+      const std::vector<std::uint8_t> glyphs = GlyphRows(h > 0 ? h : 1, 1);
+      std::uint8_t codes[kColumns] = {255, 1, 2, 3};
+      RowPicture picture(h > 0 ? h : 1);
+      const std::vector<std::uint8_t> before = picture.pixels;
+      std::uint64_t expanded[256];
+      ExpandRowBytes(15, 0, expanded);
+      DrawCellRunWith(
+          path, {picture.Cell(0), picture.pitch, glyphs.data(), h, codes, 4, 15, 0, expanded});
+      EXPECT_EQ(picture.pixels, before) << PixelPathName(path) << ", height " << h;
+    }
 }
 
 // Random tables and pictures of every length up to a few vectors, at every alignment of source
