@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "platform/linux_platform.h"
+#include "platform/process_record.h"
 #include "platform/quiet_stderr.h"
 #include "platform/sdl.h"
 
 namespace {
 
-std::mutex beepLock;
-std::vector<float> samples;  // one tone, made once per frequency, length and rate
-int samplesFrequency = 0, samplesDuration = 0, samplesRate = 0;
+ProcessRecord::Sound& Sound() { return Process().sound; }
 
 SDL_AudioDeviceID OpenAudio(SDL_AudioSpec* obtained) {
   QuietStderr quiet;
@@ -37,20 +36,21 @@ void CloseAudio(SDL_AudioDeviceID device) {
 }
 
 void MakeTone(int frequency, int durationMs, int rate) {
-  if (samplesFrequency == frequency && samplesDuration == durationMs && samplesRate == rate) return;
+  ProcessRecord::Sound& tone = Sound();
+  if (tone.frequency == frequency && tone.durationMs == durationMs && tone.rate == rate) return;
   const int count = rate * durationMs / 1000;
-  samples.assign(static_cast<size_t>(count), 0.0f);
+  tone.samples.assign(static_cast<size_t>(count), 0.0f);
   for (int i = 0; i < count; ++i)
-    samples[i] = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * frequency * i / rate));
-  samplesFrequency = frequency;
-  samplesDuration = durationMs;
-  samplesRate = rate;
+    tone.samples[i] = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * frequency * i / rate));
+  tone.frequency = frequency;
+  tone.durationMs = durationMs;
+  tone.rate = rate;
 }
 
 }  // namespace
 
 void PlayBeep(int frequency, int durationMs) {
-  std::lock_guard<std::mutex> hold(beepLock);
+  std::lock_guard<std::mutex> hold(Sound().lock);
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(durationMs);
   SDL_AudioSpec obtained{};
   const SDL_AudioDeviceID device = OpenAudio(&obtained);
@@ -60,6 +60,7 @@ void PlayBeep(int frequency, int durationMs) {
     return;
   }
   MakeTone(frequency, durationMs, obtained.freq);
+  const std::vector<float>& samples = Sound().samples;
   SDL_QueueAudio(device, samples.data(), static_cast<Uint32>(samples.size() * sizeof(float)));
   SDL_PauseAudioDevice(device, 0);
   std::this_thread::sleep_until(end);

@@ -5,15 +5,17 @@
 
 #include <mutex>
 
+#include "platform/process_record.h"
+
 namespace {
-std::mutex lock;
-int holders = 0;
-int savedStderr = -1;
+ProcessRecord::QuietStderr& Held() { return Process().quietStderr; }
 }  // namespace
 
 QuietStderr::QuietStderr() {
-  std::lock_guard<std::mutex> hold(lock);
-  if (holders++ > 0) return;
+  ProcessRecord::QuietStderr& held = Held();
+  std::lock_guard<std::mutex> hold(held.lock);
+  if (held.holders++ > 0) return;
+  int& savedStderr = held.saved;
   // Without a copy to give back, standard error is left as it is: a library message is better
   // than losing standard error for the rest of the run.
   savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -27,8 +29,10 @@ QuietStderr::QuietStderr() {
 }
 
 QuietStderr::~QuietStderr() {
-  std::lock_guard<std::mutex> hold(lock);
-  if (--holders > 0 || savedStderr < 0) return;
+  ProcessRecord::QuietStderr& held = Held();
+  std::lock_guard<std::mutex> hold(held.lock);
+  int& savedStderr = held.saved;
+  if (--held.holders > 0 || savedStderr < 0) return;
   dup2(savedStderr, STDERR_FILENO);
   close(savedStderr);
   savedStderr = -1;

@@ -43,10 +43,6 @@ int CharacterOfKey(const SDL_Keysym& keysym, const KeyPress& key) {
   return 0;
 }
 
-bool lastKeyWasSystemKey = false;  // its text, if any, is no character message
-Uint32 lastWindowCloseTicks = 0;
-bool windowCloseSeen = false;
-
 // SDL follows the close of its last window with a quit event: both are one request.
 constexpr Uint32 kQuitAfterCloseMs = 100;
 
@@ -54,7 +50,7 @@ WindowMessage Message(WindowMessageKind kind, int character) {
   return WindowMessage{kind, 0, 0, false, false, 1, character};
 }
 
-int KeyMessages(const SDL_KeyboardEvent& event, WindowMessage* out, int max) {
+int KeyMessages(SdlKeyState* state, const SDL_KeyboardEvent& event, WindowMessage* out, int max) {
   const Uint16 mod = event.keysym.mod;
   const KeyPress key =
       KeyPressOf(PcKeyOfUsage(event.keysym.scancode), mod & KMOD_NUM, mod & KMOD_SHIFT);
@@ -66,7 +62,7 @@ int KeyMessages(const SDL_KeyboardEvent& event, WindowMessage* out, int max) {
   int count = 0;
   out[count++] = message;
   if (!down) return count;
-  lastKeyWasSystemKey = system;
+  state->lastKeyWasSystemKey = system;  // its text, if any, is no character message
   // Control characters come with no text input: the key-down gives them, as a typed character.
   const int c = message.character;
   if (!system && c != 0 && (c < 32 || c == 127) && count < max)
@@ -74,8 +70,8 @@ int KeyMessages(const SDL_KeyboardEvent& event, WindowMessage* out, int max) {
   return count;
 }
 
-int TextMessages(const char* text, WindowMessage* out, int max) {
-  if (lastKeyWasSystemKey) return 0;
+int TextMessages(const SdlKeyState* state, const char* text, WindowMessage* out, int max) {
+  if (state->lastKeyWasSystemKey) return 0;
   int count = 0;
   int length = 0;
   while (length < SDL_TEXTINPUTEVENT_TEXT_SIZE && text[length] != 0) ++length;
@@ -90,22 +86,24 @@ int TextMessages(const char* text, WindowMessage* out, int max) {
 
 }  // namespace
 
-int SdlEventToWindowMessages(const SDL_Event& event, WindowMessage* out, int max) {
+int SdlEventToWindowMessages(SdlKeyState* state, const SDL_Event& event, WindowMessage* out,
+                             int max) {
   if (max < 1) return 0;
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      return KeyMessages(event.key, out, max);
+      return KeyMessages(state, event.key, out, max);
     case SDL_TEXTINPUT:
-      return TextMessages(event.text.text, out, max);
+      return TextMessages(state, event.text.text, out, max);
     case SDL_WINDOWEVENT:
       if (event.window.event != SDL_WINDOWEVENT_CLOSE) return 0;
-      windowCloseSeen = true;
-      lastWindowCloseTicks = event.window.timestamp;
+      state->windowCloseSeen = true;
+      state->lastWindowCloseTicks = event.window.timestamp;
       out[0] = Message(WindowMessageKind::Close, 0);
       return 1;
     case SDL_QUIT:
-      if (windowCloseSeen && event.quit.timestamp - lastWindowCloseTicks <= kQuitAfterCloseMs)
+      if (state->windowCloseSeen &&
+          event.quit.timestamp - state->lastWindowCloseTicks <= kQuitAfterCloseMs)
         return 0;
       out[0] = Message(WindowMessageKind::Close, 0);
       return 1;

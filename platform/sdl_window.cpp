@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "platform/linux_platform.h"
+#include "platform/process_record.h"
 #include "platform/quiet_stderr.h"
 #include "platform/sdl.h"
 #include "platform/sdl_keys.h"
@@ -35,6 +36,7 @@ namespace {
 
 struct SdlWindow {
   WindowHost* host;  // the screen layer's side of this window
+  SdlKeyState keys;
   SDL_Window* window;
   int width, height, lineRepeat;  // the picture is width x height * lineRepeat
   bool fullScreen;
@@ -70,36 +72,22 @@ struct SdlWindow {
 // and the program carries on in the console. Xlib is reached through dlopen, so nothing here
 // links against it.
 
-struct Xlib {
-  void* library;
-  int (*connectionNumber)(Display*);
-  int (*eventsQueued)(Display*, int);
-  // The connection of SDL's video, which stays the same for the run once its handlers are in
-  // place.
-  Display* watched;
-  int (*putBackEvent)(Display*, XEvent*);
-};
-Xlib xlib{};
-
-// The display is one per process, and so is its loss: once it has gone, no window opens again.
-std::atomic<bool> displayGone{false};
-// The host of the window that is open on the display; Xlib's process-wide handlers report to it.
-std::mutex hostLock;
-WindowHost* openHost = nullptr;
+// The display is one per process, and so is its loss.
+ProcessRecord::Display& TheDisplay() { return Process().display; }
 
 bool ConnectionDead(Display* display) {
-  if (!xlib.connectionNumber) return false;
+  if (!TheDisplay().connectionNumber) return false;
   char byte;
-  const ssize_t n = recv(xlib.connectionNumber(display), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  const ssize_t n = recv(TheDisplay().connectionNumber(display), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
   return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 // The host of the open window, told that the display has gone; nullptr when none is open.
 WindowHost* ReportLoss() {
-  displayGone = true;
-  std::lock_guard<std::mutex> hold(hostLock);
-  if (openHost) openHost->reportDisplayLost(openHost);
-  return openHost;
+  TheDisplay().gone = true;
+  std::lock_guard<std::mutex> hold(TheDisplay().hostLock);
+  if (TheDisplay().openHost) TheDisplay().openHost->reportDisplayLost(TheDisplay().openHost);
+  return TheDisplay().openHost;
 }
 
 void LeaveDeadDisplay() {
@@ -129,40 +117,42 @@ using SetIoErrorExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
 
 // Before SDL's video starts, once for the run.
 void InstallXlibHandlers() {
-  if (xlib.library) return;
-  xlib.library = dlopen("libX11.so.6", RTLD_NOW);  // kept open: SDL uses the same copy
-  if (!xlib.library) return;
-  xlib.connectionNumber =
-      reinterpret_cast<int (*)(Display*)>(dlsym(xlib.library, "XConnectionNumber"));
-  xlib.eventsQueued =
-      reinterpret_cast<int (*)(Display*, int)>(dlsym(xlib.library, "XEventsQueued"));
-  xlib.putBackEvent =
-      reinterpret_cast<int (*)(Display*, XEvent*)>(dlsym(xlib.library, "XPutBackEvent"));
-  if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib.library, "XSetErrorHandler")))
+  if (TheDisplay().xlib) return;
+  TheDisplay().xlib = dlopen("libX11.so.6", RTLD_NOW);  // kept open: SDL uses the same copy
+  if (!TheDisplay().xlib) return;
+  TheDisplay().connectionNumber =
+      reinterpret_cast<int (*)(Display*)>(dlsym(TheDisplay().xlib, "XConnectionNumber"));
+  TheDisplay().eventsQueued =
+      reinterpret_cast<int (*)(Display*, int)>(dlsym(TheDisplay().xlib, "XEventsQueued"));
+  TheDisplay().putBackEvent =
+      reinterpret_cast<int (*)(Display*, XEvent*)>(dlsym(TheDisplay().xlib, "XPutBackEvent"));
+  if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(TheDisplay().xlib, "XSetErrorHandler")))
     set(OnProtocolError);
-  if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib.library, "XSetIOErrorHandler")))
+  if (auto set =
+          reinterpret_cast<SetIoErrorHandler>(dlsym(TheDisplay().xlib, "XSetIOErrorHandler")))
     set(OnIoError);
 }
 
 // The window's connection also gets an exit handler (Xlib 1.7 and later), for an error that
 // reaches it off the window's thread. Returns the connection's descriptor, -1 without X.
 int WatchDisplay(SDL_Window* window, Display** display) {
-  if (xlib.watched) {  // a later window (asking SDL again costs a millisecond a window)
-    *display = xlib.watched;
-    return xlib.connectionNumber ? xlib.connectionNumber(xlib.watched) : -1;
+  if (TheDisplay().watched) {  // a later window (asking SDL again costs a millisecond a window)
+    *display = TheDisplay().watched;
+    return TheDisplay().connectionNumber ? TheDisplay().connectionNumber(TheDisplay().watched) : -1;
   }
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!xlib.library || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+  if (!TheDisplay().xlib || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
     return -1;
   *display = info.info.x11.display;
-  if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib.library, "XSetIOErrorHandler")))
-    set(OnIoError);  // in case SDL put its own in place
   if (auto set =
-          reinterpret_cast<SetIoErrorExitHandler>(dlsym(xlib.library, "XSetIOErrorExitHandler")))
+          reinterpret_cast<SetIoErrorHandler>(dlsym(TheDisplay().xlib, "XSetIOErrorHandler")))
+    set(OnIoError);  // in case SDL put its own in place
+  if (auto set = reinterpret_cast<SetIoErrorExitHandler>(
+          dlsym(TheDisplay().xlib, "XSetIOErrorExitHandler")))
     set(info.info.x11.display, OnIoErrorExit, nullptr);
-  xlib.watched = info.info.x11.display;
-  return xlib.connectionNumber ? xlib.connectionNumber(info.info.x11.display) : -1;
+  TheDisplay().watched = info.info.x11.display;
+  return TheDisplay().connectionNumber ? TheDisplay().connectionNumber(info.info.x11.display) : -1;
 }
 
 // ---- Opening and closing -------------------------------------------------------------------
@@ -207,13 +197,13 @@ void QuitVideo() {
 // and waits for the server's word that it is unmapped; of a window another client destroyed no
 // such word comes, so it is put into the queue here (a word SDL does not wait for is dropped).
 void DestroySdlWindow(SdlWindow* w) {
-  if (w->destroyed && w->display && xlib.putBackEvent) {
+  if (w->destroyed && w->display && TheDisplay().putBackEvent) {
     XEvent unmapped{};
     unmapped.xunmap.type = UnmapNotify;
     unmapped.xunmap.display = w->display;
     unmapped.xunmap.event = w->xWindow;
     unmapped.xunmap.window = w->xWindow;
-    xlib.putBackEvent(w->display, &unmapped);
+    TheDisplay().putBackEvent(w->display, &unmapped);
   }
   SDL_DestroyWindow(w->window);
   w->window = nullptr;
@@ -239,7 +229,7 @@ void AwaitKeysUp(SdlWindow* w) {
   for (;;) {
     HandleEvents(w);
     const Uint32 spent = SDL_GetTicks() - start;
-    if (displayGone || !AnyKeyDown() || spent >= kKeysUpWaitMs) return;
+    if (TheDisplay().gone || !AnyKeyDown() || spent >= kKeysUpWaitMs) return;
     pollfd display = {w->displayFd, POLLIN, 0};
     poll(&display, 1, static_cast<int>(std::min<Uint32>(kKeysUpWaitMs - spent, 10)));
   }
@@ -248,15 +238,15 @@ void AwaitKeysUp(SdlWindow* w) {
 // The display serves one window at a time: a second screen's open gets none. The host is the
 // display's from the start of the open on, so a loss during it reaches the window's thread too.
 bool ClaimDisplay(WindowHost* host) {
-  std::lock_guard<std::mutex> hold(hostLock);
-  if (openHost) return false;
-  openHost = host;
+  std::lock_guard<std::mutex> hold(TheDisplay().hostLock);
+  if (TheDisplay().openHost) return false;
+  TheDisplay().openHost = host;
   return true;
 }
 
 void ReleaseDisplay(WindowHost* host) {
-  std::lock_guard<std::mutex> hold(hostLock);
-  if (openHost == host) openHost = nullptr;
+  std::lock_guard<std::mutex> hold(TheDisplay().hostLock);
+  if (TheDisplay().openHost == host) TheDisplay().openHost = nullptr;
 }
 
 void Close(void* handle) {
@@ -265,7 +255,7 @@ void Close(void* handle) {
   // After the display went, SDL's own clean-up would talk to the dead server: what is left of
   // the window stays as it is. The display is the window's until the end: a loss on the way
   // still stops its thread.
-  if (!displayGone) {
+  if (!TheDisplay().gone) {
     if (w->window && w->displayFd >= 0) AwaitKeysUp(w);
     if (w->window) DestroySdlWindow(w);
     // SDL's video stays up for the next window, which then needs no new connection to the
@@ -332,19 +322,21 @@ SDL_Surface* Surface(SdlWindow* w) {
 // has not answered by the deadline counts as none for the rest of the run (the thread stays where
 // the server left it). A display that refuses answers at once; SDL finds that out itself.
 constexpr auto kDisplayAnswerDeadline = std::chrono::seconds(5);
-bool displayUnanswered = false;
 
 bool DisplayAnswers() {
-  static bool answered = false;
+  bool& answered = TheDisplay().answered;
+  bool& displayUnanswered = TheDisplay().unanswered;
   if (answered || displayUnanswered) return answered;
   const char* name = std::getenv("DISPLAY");
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   using OpenDisplay = Display* (*)(const char*);
   using CloseDisplay = int (*)(Display*);
-  const auto open =
-      xlib.library ? reinterpret_cast<OpenDisplay>(dlsym(xlib.library, "XOpenDisplay")) : nullptr;
-  const auto close =
-      xlib.library ? reinterpret_cast<CloseDisplay>(dlsym(xlib.library, "XCloseDisplay")) : nullptr;
+  const auto open = TheDisplay().xlib
+                        ? reinterpret_cast<OpenDisplay>(dlsym(TheDisplay().xlib, "XOpenDisplay"))
+                        : nullptr;
+  const auto close = TheDisplay().xlib
+                         ? reinterpret_cast<CloseDisplay>(dlsym(TheDisplay().xlib, "XCloseDisplay"))
+                         : nullptr;
   if (!name || !*name || (driver && *driver && std::strcmp(driver, "x11") != 0) || !open || !close)
     return answered = true;  // no X display to try, or no way to try it: SDL decides
   struct Probe {
@@ -422,7 +414,7 @@ void* OpenClaimed(const WindowRequest* r) {
 }
 
 void* Open(const WindowRequest* r) {
-  if (displayGone || !ClaimDisplay(r->host)) return nullptr;
+  if (TheDisplay().gone || !ClaimDisplay(r->host)) return nullptr;
   void* window = OpenClaimed(r);
   if (!window) ReleaseDisplay(r->host);
   return window;
@@ -470,7 +462,7 @@ void ConvertLine(const SdlWindow* w, const std::uint8_t* from, int bytesPerPixel
 // The band onto the surface or into the picture, each line lineRepeat times.
 void ShowLines(void* handle, const FramebufferBand* band) {
   auto* w = static_cast<SdlWindow*>(handle);
-  if (displayGone) return;
+  if (TheDisplay().gone) return;
   SDL_Surface* s = Surface(w);
   if (!s) return;
   const size_t width = static_cast<size_t>(w->width);
@@ -533,7 +525,7 @@ void CopyToSurface(SdlWindow* w, int first, int end) {
 
 void Present(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
-  if (displayGone) return;
+  if (TheDisplay().gone) return;
   SDL_Surface* s = Surface(w);
   if (!s) return;
   const int lines = w->height * w->lineRepeat;
@@ -581,7 +573,7 @@ bool DestroysWindow(const SdlWindow* w, const SDL_Event& event) {
 
 bool HandleEvents(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
-  if (displayGone) return false;
+  if (TheDisplay().gone) return false;
   bool showAll = w->remade;
   w->remade = false;
   SDL_Event event;
@@ -617,7 +609,7 @@ bool HandleEvents(void* handle) {
       }
     }
     WindowMessage messages[4];
-    const int n = SdlEventToWindowMessages(event, messages, 4);
+    const int n = SdlEventToWindowMessages(&w->keys, event, messages, 4);
     if (n <= 0) continue;
     const KeyboardState keys = SdlKeyboardState();
     for (int i = 0; i < n; ++i) {
@@ -635,8 +627,8 @@ bool HandleEvents(void* handle) {
 // server and reads what came meanwhile) lie in Xlib's or SDL's queue, and the connection does
 // not show them as readable any more.
 bool EventsQueued(const SdlWindow* w) {
-  if (w->display && xlib.eventsQueued && !displayGone &&
-      xlib.eventsQueued(w->display, QueuedAlready) > 0)
+  if (w->display && TheDisplay().eventsQueued && !TheDisplay().gone &&
+      TheDisplay().eventsQueued(w->display, QueuedAlready) > 0)
     return true;
   return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
 }
@@ -648,7 +640,7 @@ void WaitEvents(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
   if (EventsQueued(w)) return;
   pollfd fds[2] = {{w->wakeFd, POLLIN, 0}, {w->displayFd, POLLIN, 0}};
-  const int count = w->displayFd >= 0 && !displayGone ? 2 : 1;
+  const int count = w->displayFd >= 0 && !TheDisplay().gone ? 2 : 1;
   const bool recent = SDL_GetTicks() - w->lastEventTicks < 1000;
   if (poll(fds, static_cast<nfds_t>(count), recent ? 250 : -1) > 0 && (fds[0].revents & POLLIN)) {
     eventfd_t wakes;
@@ -663,6 +655,6 @@ const WindowBackend kSdlWindowBackend = {Open,    Close,        SetPalette, Show
 
 }  // namespace
 
-bool SdlDisplayLost() { return displayGone; }
+bool SdlDisplayLost() { return TheDisplay().gone; }
 
 const WindowBackend* SdlWindowBackend() { return &kSdlWindowBackend; }

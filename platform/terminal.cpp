@@ -21,6 +21,7 @@
 
 #include "glyphs/code_page_866.h"
 #include "platform/linux_platform.h"
+#include "platform/process_record.h"
 #include "platform/terminal_keys.h"
 #include "platform/virtual_keys.h"
 #include "screen/screen_layer.h"
@@ -30,9 +31,8 @@ namespace {
 
 Terminal* Self(ConsoleDevice* device) { return static_cast<Terminal*>(device->self); }
 
-// Signals, the bell and the exit belong to the process, not to one terminal: they act on the
-// terminal opened last, which in the program is the only one.
-std::atomic<Terminal*> activeTerminal{nullptr};
+// Signals, the bell and the exit belong to the process, not to one terminal.
+ProcessRecord::TerminalSignals& Signals() { return Process().terminal; }
 
 // ---- Terminal modes ----------------------------------------------------------------------
 
@@ -78,21 +78,8 @@ void GiveBackInputModes(Terminal* t) {
 
 // ---- Signals -------------------------------------------------------------------------------
 
-// Read by the hang-up signal's handler and the notifier thread, set by the program's thread.
-std::atomic<int (*)(ScreenContext*, int)> closeHandler{nullptr};
-// The handler's screen; the lock keeps a handler from running while it is changed.
-std::mutex closeLock;
-ScreenContext* closeScreen = nullptr;
-int notifyPipe[2] = {-1, -1};
-// Counts the SIGCONTs, so that a stop can tell whether it happened.
-std::atomic<unsigned> continues{0};
-// Whether opening a terminal installs the handlers below (a program may keep its own), and
-// whether Ctrl+C then goes to the close handler as notification 0 instead of ending the process.
-std::atomic<bool> handlersWanted{true};
-std::atomic<bool> interruptsNotified{false};
-
 void GiveBackActive() {
-  if (Terminal* t = activeTerminal) GiveBackInputModes(t);
+  if (Terminal* t = Signals().activeTerminal) GiveBackInputModes(t);
 }
 
 void SetDisposition(int signal, void (*handler)(int), int flags) {
@@ -119,10 +106,10 @@ void OnEndingSignal(int signal) {
 
 // Ctrl+C while the program takes interrupts as keys: the notifier hands it on.
 void OnInterrupt(int signal) {
-  if (interruptsNotified && closeHandler && notifyPipe[1] >= 0) {
+  if (Signals().interruptsNotified && Signals().closeHandler && Signals().notifyPipe[1] >= 0) {
     const int savedErrno = errno;
     const char kind = 0;
-    [[maybe_unused]] ssize_t n = write(notifyPipe[1], &kind, 1);
+    [[maybe_unused]] ssize_t n = write(Signals().notifyPipe[1], &kind, 1);
     errno = savedErrno;
     return;
   }
@@ -130,9 +117,9 @@ void OnInterrupt(int signal) {
 }
 
 void OnHangUp(int signal) {
-  if (closeHandler && notifyPipe[1] >= 0) {
+  if (Signals().closeHandler && Signals().notifyPipe[1] >= 0) {
     const char kind = 2;
-    [[maybe_unused]] ssize_t n = write(notifyPipe[1], &kind, 1);
+    [[maybe_unused]] ssize_t n = write(Signals().notifyPipe[1], &kind, 1);
     return;
   }
   GiveBackActive();
@@ -150,7 +137,7 @@ bool OwnsTerminal(const Terminal* t) {
 }
 
 void ApplyActive() {
-  Terminal* t = activeTerminal;
+  Terminal* t = Signals().activeTerminal;
   if (t && OwnsTerminal(t)) ApplyInputModes(t);
 }
 
@@ -158,7 +145,7 @@ void ApplyActive() {
 // meanwhile, so a shell that takes the terminal just then cannot stop the process inside the
 // handler, where the continue would find it and the stop that follows would keep it for ever.
 void GiveBackBeforeStop() {
-  Terminal* t = activeTerminal;
+  Terminal* t = Signals().activeTerminal;
   if (t == nullptr || !OwnsTerminal(t)) return;
   sigset_t hold, before;
   sigemptyset(&hold);
@@ -178,7 +165,7 @@ void OnStop(int) {
     return;
   }
   GiveBackBeforeStop();
-  const unsigned continuesBefore = continues;
+  const unsigned continuesBefore = Signals().continues;
   SetDisposition(SIGTSTP, SIG_DFL, 0);
   raise(SIGTSTP);
   // SIGTSTP is blocked while its handler runs: let it through here, so the stop happens now and
@@ -190,14 +177,14 @@ void OnStop(int) {
   SetDisposition(SIGTSTP, OnStop, SA_RESTART);
   // No SIGCONT came: the kernel discarded the stop (another orphaned process group). The
   // terminal is taken again at once.
-  if (continues == continuesBefore) ApplyActive();
+  if (Signals().continues == continuesBefore) ApplyActive();
   errno = savedErrno;
 }
 
 // A resized terminal moves its cursor by itself (it rewraps lines, or brings scrolled-off lines
 // back): the next request asks the terminal where the cursor stands, as after a stop.
 void OnResize(int) {
-  if (Terminal* t = activeTerminal) {
+  if (Terminal* t = Signals().activeTerminal) {
     t->sizeStale = true;
     t->cursorStale = true;
   }
@@ -205,8 +192,8 @@ void OnResize(int) {
 
 void OnContinue(int) {
   const int savedErrno = errno;
-  ++continues;
-  if (Terminal* t = activeTerminal) {
+  ++Signals().continues;
+  if (Terminal* t = Signals().activeTerminal) {
     t->sizeStale = true;  // a resize while stopped reached no handler of ours
     t->cursorStale = true;
   }
@@ -257,9 +244,9 @@ void InstallSignalHandlers() {
 
 void NotifierThread() {
   char kind;
-  while (read(notifyPipe[0], &kind, 1) == 1) {
-    std::lock_guard<std::mutex> hold(closeLock);
-    if (auto handler = closeHandler.load()) handler(closeScreen, kind);
+  while (read(Signals().notifyPipe[0], &kind, 1) == 1) {
+    std::lock_guard<std::mutex> hold(Signals().closeLock);
+    if (auto handler = Signals().closeHandler.load()) handler(Signals().closeScreen, kind);
   }
 }
 
@@ -548,7 +535,7 @@ void AskCursorPosition(Terminal* t) {
 // A library that calls exit() (Xlib when its display dies) still leaves the terminal as it was.
 // The gathered output goes too, unless exit() came from another thread while this one printed.
 void OnProcessExit() {
-  Terminal* t = activeTerminal;
+  Terminal* t = Signals().activeTerminal;
   if (t == nullptr) return;
   if (std::this_thread::get_id() == t->printer) Flush(t);
   RestoreTerminal();
@@ -568,13 +555,11 @@ void Open(ConsoleDevice* device) {
   t->outputIsPipe = !t->outputIsTerminal && fstat(t->output, &output) == 0 &&
                     (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode));
   t->outputGone = false;
-  activeTerminal = t;
-  static std::once_flag exitHandled;
-  std::call_once(exitHandled, [] { std::atexit(OnProcessExit); });
-  if ((t->inputIsTerminal || t->outputIsTerminal) && handlersWanted) {
+  Signals().activeTerminal = t;
+  std::call_once(Signals().exitHandled, [] { std::atexit(OnProcessExit); });
+  if ((t->inputIsTerminal || t->outputIsTerminal) && Signals().handlersWanted) {
     // Before any mode changes: whatever ends the process from here on gives them back.
-    static std::once_flag signalsHandled;
-    std::call_once(signalsHandled, InstallSignalHandlers);
+    std::call_once(Signals().handlersInstalled, InstallSignalHandlers);
     t->sizeFollowsSignal = true;
   }
   if (t->inputIsTerminal) TakeInputModes(t, t->input);
@@ -704,7 +689,7 @@ Terminal::~Terminal() {
   if (std::this_thread::get_id() == printer) Flush(this);
   GiveBackInputModes(this);
   Terminal* self = this;
-  activeTerminal.compare_exchange_strong(self, nullptr);
+  Signals().activeTerminal.compare_exchange_strong(self, nullptr);
   if (wakeFd >= 0) close(wakeFd);
 }
 
@@ -725,18 +710,17 @@ int ParseCursorReport(const std::uint8_t* bytes, int length, int* row, int* colu
 }
 
 void SetTerminalCloseHandler(ScreenContext* screen, int (*handler)(ScreenContext*, int kind)) {
-  static std::once_flag started;
   if (handler) {
-    std::call_once(started, [] {
-      if (pipe(notifyPipe) != 0) return;
-      fcntl(notifyPipe[0], F_SETFD, FD_CLOEXEC);
-      fcntl(notifyPipe[1], F_SETFD, FD_CLOEXEC);
+    std::call_once(Signals().notifierStarted, [] {
+      if (pipe(Signals().notifyPipe) != 0) return;
+      fcntl(Signals().notifyPipe[0], F_SETFD, FD_CLOEXEC);
+      fcntl(Signals().notifyPipe[1], F_SETFD, FD_CLOEXEC);
       std::thread(NotifierThread).detach();
     });
   }
-  std::lock_guard<std::mutex> hold(closeLock);
-  closeScreen = handler ? screen : nullptr;
-  closeHandler = handler;
+  std::lock_guard<std::mutex> hold(Signals().closeLock);
+  Signals().closeScreen = handler ? screen : nullptr;
+  Signals().closeHandler = handler;
 }
 
 ConsoleDevice* TerminalConsole() {
@@ -745,23 +729,23 @@ ConsoleDevice* TerminalConsole() {
 }
 
 void SetTerminalSignalHandlers(bool install, bool interruptsAsNotifications) {
-  handlersWanted = install;
-  interruptsNotified = interruptsAsNotifications;
+  Signals().handlersWanted = install;
+  Signals().interruptsNotified = interruptsAsNotifications;
 }
 
 void RestoreTerminal() {
-  if (Terminal* t = activeTerminal) {
+  if (Terminal* t = Signals().activeTerminal) {
     t->modesReleased = true;
     GiveBackInputModes(t);
   }
 }
 
 void FlushTerminalOutput() {
-  if (Terminal* t = activeTerminal) Flush(t);
+  if (Terminal* t = Signals().activeTerminal) Flush(t);
 }
 
 void RingTerminalBell() {
-  Terminal* t = activeTerminal;
+  Terminal* t = Signals().activeTerminal;
   if (t == nullptr || !t->outputIsTerminal) return;
   Emit(t, "\a", 1);
   Flush(t);

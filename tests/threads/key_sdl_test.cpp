@@ -36,9 +36,12 @@ SDL_Event Text(const char* utf8) {
   return event;
 }
 
+// One window's keyboard, fed the events of the tests in turn.
+SdlKeyState keyState;
+
 std::vector<WindowMessage> Messages(const SDL_Event& event, int max = 8) {
   WindowMessage out[8];
-  const int n = SdlEventToWindowMessages(event, out, max);
+  const int n = SdlEventToWindowMessages(&keyState, event, out, max);
   return std::vector<WindowMessage>(out, out + n);
 }
 
