@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "demo/demonstration_texts.h"
 #include "glyphs/code_page_866.h"
 #include "platform/linux_platform.h"
 #include "platform/terminal.h"
@@ -42,7 +43,7 @@ void AppendSummary(const char* line) {
 }
 
 // The title's first letter as the terminal receives it: the first glyph of the first screen.
-constexpr Cp866Text kTitle = u8"Текстовый режим";
+constexpr Cp866Text kTitle = DemonstrationTitle;
 std::string FirstLetterOfTitle() {
   char first[4];
   return std::string(first, static_cast<size_t>(EncodeUtf8(CodePage866[kTitle.bytes[0]], first)));

@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <string_view>
 
+#include "demo/demonstration_texts.h"
+
 namespace {
 
-// The texts are written in UTF-8 and reach the screen as their code page 866 bytes.
-constexpr std::string_view kTitle = "Текстовый режим";
+constexpr std::string_view kTitle = DemonstrationTitle;
 constexpr std::string_view kSeparator = "  ";
-constexpr std::string_view kPrompt = "Нажмите любую клавишу...";
-constexpr std::string_view kCredit = "Глифоза - Dunel, 2010";
+constexpr std::string_view kPrompt = DemonstrationPrompt;
+constexpr std::string_view kCredit = DemonstrationCredit;
 
 void Print(glz_screen* screen, std::string_view text, bool newline) {
   glz_print_utf8(screen, text.data(), static_cast<std::ptrdiff_t>(text.size()));

@@ -101,14 +101,16 @@ constexpr Utf8Character DecodeUtf8(const Byte* bytes, int length) {
   return {c, size, false};
 }
 
-// A text written in the source as UTF-8 and stored as code page 866 bytes; N is the literal's
-// size, so the result has room for every character. length is the text's length in bytes.
+// A text written in the source as UTF-8 (a u8 literal, or a char array that holds UTF-8) and
+// stored as code page 866 bytes; N is the literal's size, so the result has room for every
+// character. length is the text's length in bytes.
 template <std::size_t N>
 struct Cp866Text {
   std::array<std::uint8_t, N> bytes{};
   int length = 0;
 
-  constexpr Cp866Text(const char8_t (&utf8)[N]) {
+  template <typename Char>
+  constexpr Cp866Text(const Char (&utf8)[N]) {
     int i = 0;
     while (i + 1 < static_cast<int>(N)) {
       const Utf8Character c = DecodeUtf8(utf8 + i, static_cast<int>(N) - 1 - i);

@@ -61,6 +61,6 @@ for prompt in 1 2 3; do
   term_press y
 done
 expect_clean_end "server refusing the program"
-term_received | grep -q -F 'Глифоза - Dunel, 2010' || fail "refused: no credit line in the terminal"
+term_received | grep -q -F "$(demo_text Credit)" || fail "refused: no credit line in the terminal"
 echo "server refusing the program: every screen in the terminal, status 0"
 echo ok

@@ -91,7 +91,7 @@ for moment in "${moments[@]}"; do
   [ "$call" = wait ] || [ -e "$mark" ] || fail "$moment: the server was never killed (no such call)"
   # The screens after the loss are all in the terminal, the credit line among them.
   if [ -n "$lost_at" ]; then
-    term_received | grep -q -F 'Глифоза - Dunel, 2010' || fail "$moment: no credit line in the terminal"
+    term_received | grep -q -F "$(demo_text Credit)" || fail "$moment: no credit line in the terminal"
   fi
   expect_terminal_restored
   expect_no_process_left

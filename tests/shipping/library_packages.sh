@@ -73,7 +73,7 @@ term_start_command python "${python_env[@]}" bash -c "python3 -m glifoza; echo \
 term_key_per_screen Space Space Space Space
 term_wait_end 30 || fail "python3 -m glifoza did not end"
 [ "$(term_status)" = 0 ] || fail "python3 -m glifoza: status $(term_status)"
-grep -q 'Глифоза - Dunel, 2010' <<<"$(term_received)" || fail "python3 -m glifoza showed no credit line"
+grep -q -F "$(demo_text Credit)" <<<"$(term_received)" || fail "python3 -m glifoza showed no credit line"
 
 # The manual pages: man 3 glifoza, and one for each function of the header.
 MANPATH=$root/usr/share/man man --warnings 3 glifoza >"$WORK/man" 2>"$WORK/man.err" || fail "man 3 glifoza"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "demo/demonstration_texts.h"
 #include "glyphs/code_page_866.h"
 
 using CellGrid = std::vector<std::vector<int>>;
@@ -13,8 +14,8 @@ using CellGrid = std::vector<std::vector<int>>;
 inline constexpr int kUntouched = -1;
 inline constexpr int kMark = -2;
 
-inline constexpr Cp866Text kPromptText = u8"Нажмите любую клавишу...";
-inline constexpr Cp866Text kCreditText = u8"Глифоза - Dunel, 2010";
+inline constexpr Cp866Text kPromptText = DemonstrationPrompt;
+inline constexpr Cp866Text kCreditText = DemonstrationCredit;
 
 inline void PutCells(CellGrid& grid, int row, const std::uint8_t* bytes, int n) {
   for (int c = 0; c < n; ++c) grid[row][c] = bytes[c];

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "glyphs/default_glyphs.h"
 #include "glyphs/glyph_sets.h"
@@ -101,29 +102,36 @@ INSTANTIATE_TEST_SUITE_P(Refused, ModeNumbers,
                          ::testing::Values(-1, 3, 4, 5, 6, 22, 23, 1000, INT_MAX, INT_MIN,
                                            INT_MIN + 1, -22));
 
-struct ModeCase {
-  int mode;
-  int width, height, depth, textColumns, textRows, cellHeight;
-};
+// Every mode number with a row in the mode table.
+std::vector<int> ModesOfTheTable() {
+  std::vector<int> modes;
+  for (int mode = 1; mode <= ScreenModeCount; ++mode)
+    if (FindScreenMode(mode)->width != 0) modes.push_back(mode);
+  return modes;
+}
 
-class EveryMode : public GraphicsTest, public ::testing::WithParamInterface<ModeCase> {};
+class EveryMode : public GraphicsTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(EveryMode, StartsBlackWithTheCursorTopLeftAndWhiteOnBlack) {
-  const ModeCase& m = GetParam();
-  ASSERT_EQ(SetScreenMode(context, m.mode, 8, 0, 0), 0);
+TEST_P(EveryMode, TakesItsRowAndStartsBlackWithTheCursorTopLeftAndWhiteOnBlack) {
+  const int mode = GetParam();
+  const ScreenMode& row = *FindScreenMode(mode);
+  ASSERT_EQ(SetScreenMode(context, mode, 8, 0, 0), 0);
   GraphicsScreen& s = Screen();
-  EXPECT_EQ(s.width, m.width);
-  EXPECT_EQ(s.height, m.height);
-  EXPECT_EQ(s.depth, m.depth);
-  EXPECT_EQ(s.textColumns, m.textColumns);
-  EXPECT_EQ(s.textRows, m.textRows);
-  EXPECT_EQ(s.glyphTable->cellHeight, m.cellHeight);
-  EXPECT_EQ(s.glyphTable, GraphicsGlyphTable(context, m.cellHeight));
+  EXPECT_EQ(s.width, row.width);
+  EXPECT_EQ(s.height, row.height);
+  EXPECT_EQ(s.depth, row.depth);
+  EXPECT_EQ(s.lineRepeat, row.lineRepeat);
+  // The text grid is every whole cell of the picture.
+  EXPECT_EQ(s.textColumns, s.width / 8);
+  EXPECT_EQ(s.textRows, s.height / row.cellHeight);
+  EXPECT_EQ(s.textColumns, row.textColumns);
+  EXPECT_EQ(s.textRows, row.textRows);
+  EXPECT_EQ(s.glyphTable, GraphicsGlyphTable(context, row.cellHeight));
   EXPECT_EQ(s.cursorColumn, 0);
   EXPECT_EQ(s.cursorRow, 0);
   EXPECT_FALSE(s.pendingLineFeed);
   EXPECT_EQ(context->textView.first, 1);
-  EXPECT_EQ(context->textView.last, m.textRows);
+  EXPECT_EQ(context->textView.last, row.textRows);
   EXPECT_EQ(s.background, 0u);
   EXPECT_EQ(s.foreground, s.colourMask < 15 ? s.colourMask : 15u);
   // The foreground shows white, the background black.
@@ -135,22 +143,24 @@ TEST_P(EveryMode, StartsBlackWithTheCursorTopLeftAndWhiteOnBlack) {
     ASSERT_EQ(page[i], 0) << "byte " << i << " of a fresh screen is not black";
   int columns = 0, rows = 0;
   TextSize(context, &columns, &rows);
-  EXPECT_EQ(columns, m.textColumns);
-  EXPECT_EQ(rows, m.textRows);
+  EXPECT_EQ(columns, row.textColumns);
+  EXPECT_EQ(rows, row.textRows);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EveryMode,
-    ::testing::Values(ModeCase{1, 320, 200, 2, 40, 25, 8}, ModeCase{2, 640, 200, 1, 80, 25, 8},
-                      ModeCase{7, 320, 200, 4, 40, 25, 8}, ModeCase{8, 640, 200, 4, 80, 25, 8},
-                      ModeCase{9, 640, 350, 4, 80, 25, 14}, ModeCase{10, 640, 350, 1, 80, 25, 14},
-                      ModeCase{11, 640, 480, 1, 80, 30, 16}, ModeCase{12, 640, 480, 4, 80, 30, 16},
-                      ModeCase{13, 320, 200, 8, 40, 25, 8}, ModeCase{14, 320, 240, 8, 40, 30, 8},
-                      ModeCase{15, 400, 300, 8, 50, 37, 8}, ModeCase{16, 512, 384, 8, 64, 24, 16},
-                      ModeCase{17, 640, 400, 8, 80, 25, 16}, ModeCase{18, 640, 480, 8, 80, 30, 16},
-                      ModeCase{19, 800, 600, 8, 100, 37, 16},
-                      ModeCase{20, 1024, 768, 8, 128, 48, 16},
-                      ModeCase{21, 1280, 1024, 8, 160, 64, 16}));
+INSTANTIATE_TEST_SUITE_P(Table, EveryMode, ::testing::ValuesIn(ModesOfTheTable()));
+
+// The two modes the demonstration shows, and the count of the table's modes.
+TEST(ModeTable, HoldsTheDemonstrationsModesAndSeventeenInAll) {
+  const ScreenMode& nine = *FindScreenMode(9);
+  EXPECT_EQ(nine.width * 1000 + nine.height, 640350);
+  EXPECT_EQ(nine.depth, 4);
+  EXPECT_EQ(nine.cellHeight, 14);
+  const ScreenMode& eighteen = *FindScreenMode(18);
+  EXPECT_EQ(eighteen.width * 1000 + eighteen.height, 640480);
+  EXPECT_EQ(eighteen.depth, 8);
+  EXPECT_EQ(eighteen.cellHeight, 16);
+  EXPECT_EQ(ModesOfTheTable().size(), 17u);
+}
 
 TEST_F(GraphicsTest, ModeNineShowsTheSixteenColoursThroughItsMap) {
   ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);

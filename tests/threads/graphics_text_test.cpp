@@ -96,10 +96,10 @@ TEST_F(GraphicsText, ClosingScreenShowsTheCreditFromTheTopLeftAfterTheClear) {
   EXPECT_EQ(Screen().cursorRow, 0);
   EXPECT_FALSE(Screen().pendingLineFeed);
   for (std::uint8_t p : Picture()) ASSERT_EQ(p, 0);
-  Print("Dunel");
-  std::vector<std::vector<int>> grid(30, std::vector<int>(80, kUntouched));
-  for (int c = 0; c < 5; ++c) grid[0][c] = "Dunel"[c];
-  EXPECT_TRUE(ScreenShows(grid));
+  PrintString(context, kCreditText.data(), kCreditText.length, true);
+  PrintNewline(context);
+  PrintString(context, kPromptText.data(), kPromptText.length, true);
+  EXPECT_TRUE(ScreenShows(CreditScreenGrid(80, 30)));
 }
 
 TEST_F(GraphicsText, LoneTwoFiftyFiveIsABottomLineAndKeepsTheRestOfTheCell) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "demo/demonstration_texts.h"
 #include "glyphs/code_page_866.h"
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr Cp866Text kTitle = u8"Текстовый режим";
+constexpr Cp866Text kTitle = DemonstrationTitle;
 
 void PrintFirstScreen(ScreenContext* screen) {
   PrintString(screen, kTitle.data(), kTitle.length, true);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "demo/demonstration_texts.h"
 #include "glyphs/code_page_866.h"
 #include "platform/linux_platform.h"
 #include "platform/terminal.h"
@@ -34,7 +35,7 @@ std::string FirstScreenOnTerminal(int columns, int rows, int cursorRow) {
     static PlatformServices services = *LinuxPlatformServices();
     services.console = &terminal.device;
     ScreenContext* screen = NewScreenContext(&services);
-    constexpr Cp866Text title = u8"Текстовый режим";
+    constexpr Cp866Text title = DemonstrationTitle;
     PrintString(screen, title.data(), title.length, true);
     PrintCharacterChart(screen);
     FlushTerminalOutput();  // the end of the program

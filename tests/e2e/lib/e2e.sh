@@ -21,6 +21,8 @@
 #   wait_until SECONDS CMD...  runs CMD every 50 ms until it succeeds; 1 when SECONDS have passed
 #   e2e_on_exit CMD            runs CMD (a string for eval) at exit, before the library's cleanup
 #   $WORK                      a scratch folder, removed at exit
+#   demo_text NAME             the demonstration's text Title, Prompt or Credit, in UTF-8, as
+#                              demo/demonstration_texts.h holds it
 #
 # The program in a terminal: a tmux pane of a tmux server of its own
 #   term_start NAME [--size CxR] [--stdin FILE] [--stderr FILE] [--before TEXT] [VAR=value]...
@@ -120,6 +122,11 @@ e2e_cleanup() {
   rm -rf "$WORK"
 }
 trap e2e_cleanup EXIT
+
+demo_text() {
+  sed -n "s/^inline constexpr char Demonstration$1\[\] = \"\(.*\)\";\$/\1/p" \
+    "$e2e_lib/../../../demo/demonstration_texts.h"
+}
 
 fail() {
   echo "FAIL: $*" >&2
