@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <random>
@@ -143,10 +144,18 @@ void SyncFolder(const std::string& path) {
 PngResult Write(const std::string& path, const PngPicture& picture) {
   // The rename would put a file in the place of a pipe or a device (as root, of /dev/null).
   struct stat existing;
-  if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+  const bool exists = stat(path.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode))
     return {GLZ_ERROR_FILE, "cannot replace " + path + ": not a regular file"};
+  // A link to a file stays a link: the file it names is replaced, beside itself.
+  std::string target = path;
+  if (exists)
+    if (char* real = realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
   TemporaryFile file;
-  if (!file.Create(path)) return {GLZ_ERROR_FILE, SystemReason("write", path)};
+  if (!file.Create(target)) return {GLZ_ERROR_FILE, SystemReason("write", path)};
   Output out;
   out.fd = file.fd;
 
@@ -171,10 +180,10 @@ PngResult Write(const std::string& path, const PngPicture& picture) {
   }
   // What the disk has not taken yet can still fail: at the flush, or at the close.
   if (fsync(file.fd) != 0 || !file.Close()) return {GLZ_ERROR_FILE, SystemReason("write", path)};
-  if (rename(file.name.c_str(), path.c_str()) != 0)
+  if (rename(file.name.c_str(), target.c_str()) != 0)
     return {GLZ_ERROR_FILE, SystemReason("replace", path)};
   file.kept = true;
-  SyncFolder(path);
+  SyncFolder(target);
   return {GLZ_OK, ""};
 }
 

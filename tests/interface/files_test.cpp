@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -176,6 +177,27 @@ TEST_F(InterfaceFonts, AFontWithATableGivesEachCodeTheGlyphOfItsCharacter) {
     }
 }
 
+// The project's own console fonts (the `fonts` target) give back the built-in sets they were
+// made from, code for code.
+TEST_F(InterfaceFonts, TheProjectsOwnFontsLoadAsTheBuiltInSets) {
+  for (int height : {8, 14, 16}) {
+    const std::string path =
+        std::string(GLIFOZA_FONT_DIR) + "/glifoza-8x" + std::to_string(height) + ".psf.gz";
+    if (access(path.c_str(), R_OK) != 0) GTEST_SKIP() << "no " << path << " (no font tools)";
+    SCOPED_TRACE(path);
+    ASSERT_EQ(glz_load_psf2(screen, path.c_str()), GLZ_OK) << glz_last_error();
+    std::vector<std::uint8_t> builtin(GLZ_GLYPH_TABLE_SIZE(height));
+    ASSERT_EQ(glz_builtin_glyphs(GLZ_GLYPHS_CYRILLIC, height, builtin.data(), builtin.size()),
+              GLZ_OK);
+    const auto loaded = Table(screen, height);
+    // Code 0 stands for no character: the font gives it nothing, and it keeps the PC's.
+    for (int code = 1; code < 256; ++code)
+      ASSERT_TRUE(std::equal(&loaded[code * height], &loaded[code * height + height],
+                             &builtin[code * height]))
+          << "code " << code;
+  }
+}
+
 struct BadFont {
   const char* what;
   int status;
@@ -316,6 +338,20 @@ TEST_F(InterfacePng, AnExistingFileIsReplacedWhole) {
   EXPECT_EQ(picture.width, 640);
   EXPECT_EQ(picture.height, 480);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.png"});
+}
+
+// A link stays a link, to the new picture.
+TEST_F(InterfacePng, ALinkStaysALink) {
+  const std::string path = folder / "private.png", link = folder / "link.png";
+  WriteFile(path, std::vector<std::uint8_t>(10, 'x'));
+  ASSERT_EQ(symlink("private.png", link.c_str()), 0);
+  ASSERT_EQ(glz_save_png(screen, link.c_str()), GLZ_OK) << glz_last_error();
+  struct stat st {};
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+  EXPECT_EQ(interface_test::ReadPng(path).width, 640)
+      << "the file the link names is not the picture";
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"link.png", "private.png"}));
 }
 
 TEST_F(InterfacePng, AMissingFolderIsAFileError) {
