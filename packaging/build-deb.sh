@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# Builds the Debian packages from a build tree: libglifoza1, libglifoza-dev and python3-glifoza
-# (the library, see library-debs.sh), glifoza (the program) and fonts-glifoza (the glyph sets as
-# fonts). Each package's tree is staged from `cmake --install`, completed with its documentation
-# and control files, and packed by dpkg-deb.
+# Builds the Debian packages: libglifoza1, libglifoza-dev and python3-glifoza (the library, see
+# library-debs.sh), glifoza (the program) and fonts-glifoza (the glyph sets as fonts). The
+# binaries are built for them with Debian's build flags (dpkg-buildflags, every hardening
+# feature) in a build tree of their own, BUILD/deb-build. Each package's tree is staged from
+# `cmake --install`, completed with its documentation and control files, and packed by dpkg-deb.
 #
 #   packaging/build-deb.sh BUILD OUT   writes OUT/PACKAGE_VERSION_ARCH.deb of each package and
 #                                      prints their names
 set -euo pipefail
 [ $# = 2 ] || { echo "usage: build-deb.sh BUILD OUT" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "$1" && pwd)
+source_dir=$(dirname "$here")
+build=$(cd "$1" && pwd)/deb-build
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 umask 022
+
+# Fortified functions, stack protection, a relocation table made read-only and bound at the
+# start; the release build's -DNDEBUG on top, as the build type adds nothing of its own.
+flags() { (cd "$source_dir" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
+cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
+  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR="lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)" \
+  -DCMAKE_C_FLAGS="$(flags CPPFLAGS) -DNDEBUG $(flags CFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) -DNDEBUG $(flags CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+cmake --build "$build" -j "$(nproc)" >"$build.log" 2>&1 ||
+  { tail -n 40 "$build.log"; echo "build-deb.sh: the packages' build failed" >&2; exit 1; }
 
 version=$("$build/glifoza" --version | sed -n 's/^glifoza //p')
 changelog_version=$(sed -n '1s/^glifoza (\([^)]*\)).*/\1/p' "$here/changelog")

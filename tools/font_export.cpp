@@ -549,7 +549,10 @@ std::string BdfFont(const SetArt& set, const Glyphs& glyphs, const Metrics& m, b
   std::string out;
   auto line = [&out](const char* format, auto... values) {
     char text[160];
-    std::snprintf(text, sizeof text, format, values...);
+    if constexpr (sizeof...(values) == 0)
+      std::snprintf(text, sizeof text, "%s", format);  // a line without values, as it is
+    else
+      std::snprintf(text, sizeof text, format, values...);
     out += text;
     out += '\n';
   };

@@ -21,7 +21,7 @@ library=$(ls "$WORK"/packages/libglifoza1_*.deb 2>/dev/null)
 [ "$(ls "$WORK"/packages/*.deb | wc -l)" = 5 ] || fail "packages made: $(ls "$WORK/packages")"
 
 # lintian, pedantic, with informational tags too: not one tag left (overrides carry a reason).
-lintian --pedantic --info --display-experimental "$WORK"/packages/*.deb >"$WORK/lintian" 2>&1
+lintian --pedantic --info --display-info --display-experimental "$WORK"/packages/*.deb >"$WORK/lintian" 2>&1
 grep -v '^running with root privileges' "$WORK/lintian" | grep -q . &&
   fail "lintian: $(cat "$WORK/lintian")"
 
