@@ -548,7 +548,9 @@ void Open(ConsoleDevice* device) {
   if (t->opened) return;
   t->opened = true;
   t->printer = std::this_thread::get_id();
-  signal(SIGPIPE, SIG_IGN);  // a closed pipe is a failed write, not the end of the program
+  // A closed pipe is a failed write, not the end of the program; a program that keeps its
+  // signals keeps this one too.
+  if (Signals().handlersWanted) signal(SIGPIPE, SIG_IGN);
   t->inputIsTerminal = isatty(t->input);
   t->outputIsTerminal = isatty(t->output);
   struct stat output {};
