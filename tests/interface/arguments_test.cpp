@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -630,6 +631,36 @@ TEST(InterfaceKeys, AWakeBeforeTheWaitEndsIt) {
     // The wake was used up.
     EXPECT_EQ(glz_wait_event(screen, 0, &e), GLZ_ERROR_NO_INPUT);
   }
+}
+
+// ---- The process ---------------------------------------------------------------------------
+
+// The signals the process catches and ignores, as /proc tells them.
+std::string Dispositions() {
+  std::ifstream status("/proc/self/status");
+  std::string line, out;
+  while (std::getline(status, line))
+    if (line.rfind("SigIgn:", 0) == 0 || line.rfind("SigCgt:", 0) == 0) out += line + " ";
+  return out;
+}
+
+// Headless screens touch no signal: none is caught or ignored that was not before, with a screen
+// open and after it closed.
+TEST(InterfaceProcess, HeadlessScreensLeaveTheSignalsAlone) {
+  const std::string before = Dispositions();
+  ASSERT_NE(before, "");
+  {
+    Headless screen(GLZ_MODE_640X480X256);
+    ASSERT_EQ(glz_print_utf8(screen, "Привет", -1), GLZ_OK);
+    glz_event e = GLZ_EVENT_INIT;
+    EXPECT_EQ(glz_wait_key(screen, &e), GLZ_ERROR_NO_INPUT);
+    EXPECT_EQ(glz_beep(screen, 440, 1), GLZ_OK);
+    EXPECT_EQ(Dispositions(), before) << "with a screen open";
+    Headless text(GLZ_MODE_TEXT);
+    ASSERT_EQ(glz_print(text, "abc\n", 4), GLZ_OK);
+    EXPECT_EQ(Dispositions(), before) << "with a text console open";
+  }
+  EXPECT_EQ(Dispositions(), before) << "after the close";
 }
 
 // ---- Statuses, messages, versions --------------------------------------------------------------

@@ -1,13 +1,16 @@
 /* A program of the library's own for the back end tests, in C with nothing but glifoza.h:
  * opens a screen on the back end it is told, prints "Привет, мир" in colour, keeps its picture,
  * waits for a key and writes the event that ended the wait into a report file.
- *   backends_check terminal|window REPORT [interrupt-ends] [picture PNG]
+ *   backends_check terminal|window REPORT [interrupt-ends] [keep-signals] [picture PNG]
  * The report holds one line: "<kind> <code> <text>", kind one of KEY CLOSE DISPLAY_LOST
  * INTERRUPT WAKE NONE, or "FAILED <status>: <message>". The exit status is 0 when the wait
- * ended, 1 when a call failed. */
+ * ended, 1 when a call failed. With keep-signals the screen is opened with
+ * GLZ_OPEN_KEEP_SIGNALS, and the signals the process catches or ignores must be the same with the
+ * screen open as before it. After a lost display the program ends with _exit(). */
 #include <glifoza/glifoza.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 static const char* const kinds[] = {"NONE", "KEY", "CLOSE", "DISPLAY_LOST", "INTERRUPT", "WAKE"};
 
@@ -16,6 +19,18 @@ static int Report(const char* path, const char* line) {
   if (f == NULL) return 1;
   fprintf(f, "%s\n", line);
   return fclose(f) != 0;
+}
+
+/* The process's caught and ignored signals, as /proc tells them. */
+static void Dispositions(char* out, size_t size) {
+  out[0] = '\0';
+  FILE* f = fopen("/proc/self/status", "r");
+  if (f == NULL) return;
+  char line[256];
+  while (fgets(line, sizeof line, f))
+    if (strncmp(line, "SigIgn:", 7) == 0 || strncmp(line, "SigCgt:", 7) == 0)
+      strncat(out, line, size - strlen(out) - 1);
+  fclose(f);
 }
 
 static int Failed(const char* report, int status) {
@@ -39,8 +54,11 @@ int main(int argc, char** argv) {
   options.title = "glz-backends";
   for (int i = 3; i < argc; ++i) {
     if (strcmp(argv[i], "interrupt-ends") == 0) options.flags |= GLZ_OPEN_INTERRUPT_ENDS;
+    if (strcmp(argv[i], "keep-signals") == 0) options.flags |= GLZ_OPEN_KEEP_SIGNALS;
     if (strcmp(argv[i], "picture") == 0 && i + 1 < argc) picture = argv[++i];
   }
+  char before[256], during[256];
+  Dispositions(before, sizeof before);
   glz_screen* screen = NULL;
   int status = glz_open(&options, &screen);
   if (status != GLZ_OK) return Failed(report, status);
@@ -56,9 +74,23 @@ int main(int argc, char** argv) {
     glz_clear(screen, GLZ_CLEAR_SCREEN);
   }
   if ((status = glz_print_utf8(screen, "Привет, мир", -1)) != GLZ_OK) return Failed(report, status);
+  Dispositions(during, sizeof during);
+  if ((options.flags & GLZ_OPEN_KEEP_SIGNALS) && strcmp(before, during) != 0) {
+    char line[600];
+    snprintf(line, sizeof line, "FAILED signal dispositions changed: %s-> %s", before, during);
+    for (char* c = line; *c; ++c)
+      if (*c == '\n' || *c == '\t') *c = ' ';
+    Report(report, line);
+    glz_close(screen);
+    return 1;
+  }
   if (picture && (status = glz_save_png(screen, picture)) != GLZ_OK) return Failed(report, status);
   glz_event event = GLZ_EVENT_INIT;
   status = glz_wait_key(screen, &event);
+  if (status == GLZ_OK && event.kind == GLZ_EVENT_DISPLAY_LOST) {
+    Report(report, "DISPLAY_LOST 0 ");
+    _exit(0); /* exit() could wait on the dead display's connection */
+  }
   glz_close(screen);
   if (status != GLZ_OK) return Failed(report, status);
   char line[64];

@@ -2,7 +2,8 @@
 # The terminal back end through the public interface, in a real terminal (tmux): a program of the
 # library's own (backends_check.c) prints "Привет, мир" in UTF-8 and waits for a key; the key
 # ends the wait with its code and text, Ctrl+C arrives as an interrupt event unless the program
-# asked for Ctrl+C to end it, and every way out leaves the terminal's settings as they were.
+# asked for Ctrl+C to end it, a program that keeps its signals finds none of them changed, and
+# every way out leaves the terminal's settings as they were.
 #   backends_terminal.sh BACKENDS_CHECK
 set -uo pipefail
 bin=$(realpath "$1")
@@ -52,3 +53,9 @@ term_press C-c
 expect_end interrupt-ends 130 ""
 [ ! -e "$WORK/interrupt-ends.report" ] || fail "Ctrl+C with GLZ_OPEN_INTERRUPT_ENDS ended only the wait"
 echo "with GLZ_OPEN_INTERRUPT_ENDS Ctrl+C ends the process (status 130), the terminal given back"
+
+# (Its Ctrl+C is its own SIGINT then: no handler of the library turns it into an event.)
+start_waiting keep-signals keep-signals
+term_press x
+expect_end keep-signals 0 "KEY 120 x"
+echo "with GLZ_OPEN_KEEP_SIGNALS no signal is caught or ignored that was not before"

@@ -2,7 +2,8 @@
 # The window back end through the public interface, under a private X server: a program of the
 # library's own (backends_check.c) opens a 640x480 window that shows "Привет, мир" in colour,
 # pixel for pixel the picture it saved; a key sent with xdotool ends its wait with the key's code
-# and text, the close box with a close event; no window is left after the end.
+# and text, the close box with a close event, the display's end with a lost display event; no
+# window is left after the end.
 #   backends_window.sh BACKENDS_CHECK
 set -uo pipefail
 bin=$(realpath "$1")
@@ -76,3 +77,11 @@ start_waiting close-box
 window_close_box "$WINDOW"
 expect_end close-box "CLOSE 0 "
 echo "the close box ended the wait with a close event"
+
+# The X server goes away under the waiting window: the wait ends with a lost display.
+start_waiting display-lost
+stop_xvfb
+wait_program_end || fail "display-lost: the program did not end after its display went"
+[ "$(cat "$WORK/display-lost.report")" = "DISPLAY_LOST 0 " ] ||
+  fail "display-lost: the wait ended with \"$(cat "$WORK/display-lost.report")\""
+echo "a display that went ended the wait with a lost display event"
