@@ -28,9 +28,9 @@
 #include "platform/quiet_stderr.h"
 #include "platform/sdl.h"
 #include "platform/sdl_keys.h"
-#include "screen/pixel_convert.h"
 #include "screen/screen_window.h"
 #include "screen/window_messages.h"
+#include "screen/window_picture.h"
 
 namespace {
 
@@ -41,19 +41,18 @@ struct SdlWindow {
   int width, height, lineRepeat;  // the picture is width x height * lineRepeat
   bool fullScreen;
   bool fullScreenToggle;
-  PixelTable colours;  // the palette as picture pixels
+  WindowPicture view;  // the palette as picture pixels, and the window lines changed
   // Where the surface cannot take the converted lines straight (a larger scale, another pixel
   // format, a surface smaller than the picture): the framebuffer as the window shows it, ARGB,
   // one line per window line, copied onto the surface by Present. Made when first needed.
   std::unique_ptr<Uint32[]> picture;
-  int changedFirst, changedEnd;  // window lines converted since the last present
-  bool wholeWindow;              // the surface is new or was exposed: all of it goes out again
-  SDL_Surface* surface;          // the window's own pixels; nullptr until fetched again
-  int scale, left, top;          // where the picture lies on the surface
-  bool straight;                 // lines are converted onto the surface itself
-  int wakeFd;                    // an eventfd that Wake counts up
-  int displayFd;                 // the X connection, -1 without one
-  Display* display;              // the same connection, for a look at what it has queued
+  bool wholeWindow;      // the surface is new or was exposed: all of it goes out again
+  SDL_Surface* surface;  // the window's own pixels; nullptr until fetched again
+  int scale, left, top;  // where the picture lies on the surface
+  bool straight;         // lines are converted onto the surface itself
+  int wakeFd;            // an eventfd that Wake counts up
+  int displayFd;         // the X connection, -1 without one
+  Display* display;      // the same connection, for a look at what it has queued
   Uint32 lastEventTicks;
   // Another client may destroy the window under the program: that counts as its close box, and
   // a window like it is made again when there is something to show.
@@ -387,9 +386,7 @@ void* OpenClaimed(const WindowRequest* r) {
   w->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   w->displayFd = -1;
   w->wholeWindow = true;
-  Uint32 black[256];
-  std::fill_n(black, 256, 0xFF000000u);
-  FillPixelTable(&w->colours, black);
+  StartWindowPicture(&w->view, ArgbPixels, r->width, r->height, r->lineRepeat);
   const int display = DisplayUnderPointer();
   // The form asked for first, then the other one.
   w->fullScreen = r->fullScreen;
@@ -423,40 +420,7 @@ void* Open(const WindowRequest* r) {
 // ---- The picture ---------------------------------------------------------------------------
 
 void SetPalette(void* handle, const Rgb* colours, int count) {
-  auto* w = static_cast<SdlWindow*>(handle);
-  Uint32 entries[256];
-  std::memcpy(entries, w->colours.entries, sizeof entries);
-  for (int i = 0; i < count && i < 256; ++i)
-    entries[i] = 0xFF000000u | Uint32{colours[i].red} << 16 | Uint32{colours[i].green} << 8 |
-                 colours[i].blue;
-  FillPixelTable(&w->colours, entries);
-}
-
-Uint32 FromRgb565(Uint16 v) {
-  const Uint32 r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-  return 0xFF000000u | (r * 255 / 31) << 16 | (g * 255 / 63) << 8 | (b * 255 / 31);
-}
-
-void ConvertLine(const SdlWindow* w, const std::uint8_t* from, int bytesPerPixel, Uint32* to) {
-  switch (bytesPerPixel) {
-    case 1:
-      ConvertIndexedPixels(to, from, w->width, w->colours);
-      break;
-    case 2:
-      for (int x = 0; x < w->width; ++x) {
-        Uint16 v;
-        std::memcpy(&v, from + 2 * x, 2);
-        to[x] = FromRgb565(v);
-      }
-      break;
-    default:
-      for (int x = 0; x < w->width; ++x) {
-        Uint32 v;
-        std::memcpy(&v, from + 4 * x, 4);
-        to[x] = 0xFF000000u | (v & 0xFFFFFFu);
-      }
-      break;
-  }
+  SetPictureColours(&static_cast<SdlWindow*>(handle)->view, colours, count);
 }
 
 // The band onto the surface or into the picture, each line lineRepeat times.
@@ -465,34 +429,17 @@ void ShowLines(void* handle, const FramebufferBand* band) {
   if (TheDisplay().gone) return;
   SDL_Surface* s = Surface(w);
   if (!s) return;
-  const size_t width = static_cast<size_t>(w->width);
   const bool mustLock = w->straight && SDL_MUSTLOCK(s);
   if (mustLock && SDL_LockSurface(s) != 0) return;
-  for (int line = 0; line < band->lines; ++line) {
-    const int first = (band->first + line) * w->lineRepeat;
-    Uint32* to = nullptr;
-    size_t step = width;  // Uint32s from one window line to the next
-    if (w->straight) {
-      to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
-                                     static_cast<size_t>(w->top + first) * s->pitch) +
-           w->left;
-      step = static_cast<size_t>(s->pitch) / 4;
-    } else {
-      to = w->picture.get() + first * width;
-    }
-    ConvertLine(w, band->pixels + static_cast<size_t>(line) * band->pitch, band->bytesPerPixel, to);
-    for (int r = 1; r < w->lineRepeat; ++r) std::memcpy(to + r * step, to, width * sizeof(Uint32));
-  }
+  if (w->straight)
+    ShowBand(&w->view, *band,
+             reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                       static_cast<size_t>(w->top) * s->pitch) +
+                 w->left,
+             static_cast<size_t>(s->pitch) / 4);
+  else
+    ShowBand(&w->view, *band, w->picture.get(), static_cast<size_t>(w->width));
   if (mustLock) SDL_UnlockSurface(s);
-  const int first = band->first * w->lineRepeat;
-  const int end = (band->first + band->lines) * w->lineRepeat;
-  if (w->changedFirst == w->changedEnd) {
-    w->changedFirst = first;
-    w->changedEnd = end;
-  } else {
-    w->changedFirst = std::min(w->changedFirst, first);
-    w->changedEnd = std::max(w->changedEnd, end);
-  }
 }
 
 // Picture lines [first, end) onto the surface, each pixel scale x scale.
@@ -529,25 +476,23 @@ void Present(void* handle) {
   SDL_Surface* s = Surface(w);
   if (!s) return;
   const int lines = w->height * w->lineRepeat;
-  if (w->wholeWindow && !w->straight) {
-    w->changedFirst = 0;
-    w->changedEnd = lines;
-  }
-  if (w->changedFirst == w->changedEnd && !w->wholeWindow) return;
-  if (!w->straight && w->changedFirst != w->changedEnd) {
+  ChangedLines& changed = w->view.changed;
+  if (w->wholeWindow && !w->straight) changed = {0, lines};
+  if (changed.Empty() && !w->wholeWindow) return;
+  if (!w->straight && !changed.Empty()) {
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    CopyToSurface(w, w->changedFirst, w->changedEnd);
+    CopyToSurface(w, changed.first, changed.end);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   }
   if (w->wholeWindow) {
     SDL_UpdateWindowSurface(w->window);
   } else {
-    const SDL_Rect band = {w->left, w->top + w->changedFirst * w->scale, w->width * w->scale,
-                           (w->changedEnd - w->changedFirst) * w->scale};
+    const SDL_Rect band = {w->left, w->top + changed.first * w->scale, w->width * w->scale,
+                           (changed.end - changed.first) * w->scale};
     SDL_UpdateWindowSurfaceRects(w->window, &band, 1);
   }
   w->wholeWindow = false;
-  w->changedFirst = w->changedEnd = 0;
+  changed = {};
 }
 
 // ---- Events --------------------------------------------------------------------------------
