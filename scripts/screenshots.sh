@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the program under a private X server and saves one screenshot of each graphics screen:
 # docs/screen-2.png (640x350 chart), docs/screen-3.png (640x480 chart), docs/screen-4.png
-# (credit line). Usage: scripts/screenshots.sh [build directory]
+# (credit line); and docs/screen-1.png, the terminal's first screen drawn in the 8x16 glyphs.
+# Usage: scripts/screenshots.sh [build directory]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
@@ -30,4 +31,7 @@ PROGRAM_PID=
 for n in 2 3 4; do
   convert "$root/docs/screen-$n.png" -define png:exclude-chunks=date,time "$root/docs/screen-$n.png"
 done
-echo "saved docs/screen-2.png, docs/screen-3.png, docs/screen-4.png"
+# The terminal's first screen, as the web page draws it: the text in the 8x16 glyphs.
+"$(expected_picture_tool "$bin")" 1 <"$root/tests/e2e/expected/first-screen.txt" |
+  convert ppm:- -define png:exclude-chunks=date,time "$root/docs/screen-1.png"
+echo "saved docs/screen-1.png, docs/screen-2.png, docs/screen-3.png, docs/screen-4.png"

@@ -15,6 +15,7 @@ for set in 8x16 8x14 8x8; do
   "$sheet" --sample "set$set" "$work/glyphs-$set-sample.png"
 done
 for screen in 2 3 4; do "$expected" "$screen" >"$work/screen-$screen.ppm"; done
+"$expected" 1 <"$(dirname "$0")/../e2e/expected/first-screen.txt" >"$work/screen-1.ppm"
 status=0
 for picture in "$work"/*; do
   name=$(basename "$picture")
