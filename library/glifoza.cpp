@@ -769,6 +769,8 @@ int glz_wait_key(glz_screen* screen, glz_event* event) {
   else if (!graphics && ConsoleInputEnded(screen->context))
     got = {KeyEventKind::NoInput, 0, 0, 0};
   DropStoredKeys(screen->context);
+  if (got.kind == KeyEventKind::NoInput)
+    return Fail(GLZ_ERROR_NO_INPUT, "glz_wait_key: the input has ended");
   FillEvent(got, event);
   return GLZ_OK;
 }
