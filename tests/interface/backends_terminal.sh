@@ -2,8 +2,8 @@
 # The terminal back end through the public interface, in a real terminal (tmux): a program of the
 # library's own (backends_check.c) prints "Привет, мир" in UTF-8 and waits for a key; the key
 # ends the wait with its code and text, Ctrl+C arrives as an interrupt event unless the program
-# asked for Ctrl+C to end it, a program that keeps its signals finds none of them changed, and
-# every way out leaves the terminal's settings as they were.
+# asked for Ctrl+C to end it, a program that keeps its signals finds none of them changed, an
+# input that has ended is no input, and every way out leaves the terminal's settings as they were.
 #   backends_terminal.sh BACKENDS_CHECK
 set -uo pipefail
 bin=$(realpath "$1")
@@ -59,3 +59,12 @@ start_waiting keep-signals keep-signals
 term_press x
 expect_end keep-signals 0 "KEY 120 x"
 echo "with GLZ_OPEN_KEEP_SIGNALS no signal is caught or ignored that was not before"
+
+# Input that has ended (here: none at all) is no key that can come.
+term_start no-input --stdin /dev/null -- terminal "$WORK/no-input.report"
+term_wait_end || fail "no-input: the wait did not end with the input"
+[ "$(term_status)" = 1 ] || fail "no-input: exit status $(term_status), not 1"
+grep -q '^FAILED no input can come: glz_wait_key: ' "$WORK/no-input.report" ||
+  fail "no-input: the wait ended with \"$(cat "$WORK/no-input.report")\", not GLZ_ERROR_NO_INPUT"
+expect_terminal_restored
+echo "a wait whose input has ended is GLZ_ERROR_NO_INPUT, at once"
