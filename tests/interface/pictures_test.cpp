@@ -131,6 +131,12 @@ class Scene {
     EXPECT_EQ(glz_print_utf8(screen_, utf8.c_str(), -1), GLZ_OK) << glz_last_error();
     Draw(Cp866(utf8));
   }
+  // A lone byte 255 marks its cell with a line along the bottom row; the rest of the cell stays.
+  void UnderlineMark() {
+    EXPECT_EQ(glz_print(screen_, "\xff", 1), GLZ_OK);
+    Fill(column_ * 8, row_ * cell_ + cell_ - 1, 8, 1, fg_);
+    ++column_;
+  }
   void PrintBytes(const std::vector<std::uint8_t>& codes) {
     EXPECT_EQ(glz_print(screen_, reinterpret_cast<const char*>(codes.data()), codes.size()),
               GLZ_OK);
@@ -313,6 +319,12 @@ TEST(InterfacePictures, Mode18KeepsGlyphsInstalledBeforeTheSwitch) {
     s.Colours(static_cast<std::uint32_t>(row % 15 + 1), static_cast<std::uint32_t>(row / 4));
     s.Print(kGreeting + " — строка " + std::to_string(row));
   }
+  s.Cursor(3, 40);
+  s.Colours(15, 4);
+  s.Print("ab");
+  s.UnderlineMark();  // on the background the clear left
+  s.Cursor(3, 41);
+  s.UnderlineMark();  // over the b
   s.Rect(630, 470, 50, 50, 14);
   s.Rect(-100, -100, 150, 120, 5);
   s.Check("mode-18");
