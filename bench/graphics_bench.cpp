@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "alternated_ratio.h"
+#include "platform/headless/headless_platform.h"
 #include "platform/linux_platform.h"
 #include "screen/graphics_screen.h"
 #include "screen/pixel_convert.h"
@@ -36,19 +37,9 @@
 
 namespace {
 
-// A window that is never shown, so drawing is measured alone.
-void* OpenNothing(const WindowRequest*) {
-  static int window;
-  return &window;
-}
-void CloseNothing(void*) {}
-void PaletteNothing(void*, const Rgb*, int) {}
-void LinesNothing(void*, const FramebufferBand*) {}
-void PresentNothing(void*) {}
-bool EventsNothing(void*) { return false; }
-// No waitEvents: the thread looks again every 10 ms, as a backend without its own wait does.
-const WindowBackend kNoWindow = {OpenNothing,    CloseNothing,  PaletteNothing, LinesNothing,
-                                 PresentNothing, EventsNothing, nullptr,        nullptr};
+// A window that is never shown (the headless back end's), so drawing is measured alone. It has
+// no waitEvents: the thread looks again every 10 ms, as a backend without its own wait does.
+const WindowBackend* const kNoWindow = HiddenWindowBackend();
 
 PlatformServices services;
 // The screen the benchmarks draw on; each opening makes it anew.
@@ -151,7 +142,7 @@ void PrintScreenOfText(const std::vector<std::uint8_t>& text) {
 
 void DrawScreenOfText(benchmark::State& state, const TextScreen& shape) {
   if (!UsePathOf(state)) return;
-  OpenBenchScreen(&kNoWindow, shape);
+  OpenBenchScreen(kNoWindow, shape);
   const std::vector<std::uint8_t> text = ScreenText(shape);
   for (auto _ : state) PrintScreenOfText(text);
   state.SetItemsProcessed(state.iterations() * shape.columns * shape.rows);
@@ -191,7 +182,7 @@ BENCHMARK(BM_Memset640x350);
 void TextVsMemset(benchmark::State& state, const TextScreen& shape, const char* figure,
                   const char* goal) {
   if (!UsePathOf(state)) return;
-  OpenBenchScreen(&kNoWindow, shape);
+  OpenBenchScreen(kNoWindow, shape);
   GraphicsScreen* s = CurrentGraphicsScreen(benchScreen);
   const std::vector<std::uint8_t> text = ScreenText(shape);
   MemsetOf memset(static_cast<std::size_t>(s->height) * s->pitch);
@@ -219,7 +210,7 @@ BENCHMARK(BM_RatioText80x60Cells8x8)->Apply(RatioArguments);
 // cost of a character in a print of its own over its cost in a bulk print.
 void BM_RatioOneCharacterPrints(benchmark::State& state) {
   if (!UsePathOf(state)) return;
-  OpenBenchScreen(&kNoWindow, k8x16);
+  OpenBenchScreen(kNoWindow, k8x16);
   const std::vector<std::uint8_t> text = ScreenText(k8x16);
   RatioFigure f;
   for (auto _ : state)
@@ -279,7 +270,7 @@ struct ArgbFrame {
 // window does with the lines a request changed.
 void BM_FrameToArgb80x30(benchmark::State& state) {
   if (!UsePathOf(state)) return;
-  OpenBenchScreen(&kNoWindow, k8x16);
+  OpenBenchScreen(kNoWindow, k8x16);
   ArgbFrame frame(CurrentGraphicsScreen(benchScreen));
   const std::vector<std::uint8_t> text = ScreenText(k8x16);
   for (auto _ : state) {
@@ -294,7 +285,7 @@ BENCHMARK(BM_FrameToArgb80x30)->Apply(PathArguments);
 // The conversion alone of a 640 x 480 frame of 256 colours against one of the 16-colour text.
 void BM_RatioConvert256Vs16Colours(benchmark::State& state) {
   if (!UsePathOf(state)) return;
-  OpenBenchScreen(&kNoWindow, k8x16);
+  OpenBenchScreen(kNoWindow, k8x16);
   GraphicsScreen* s = CurrentGraphicsScreen(benchScreen);
   PrintScreenOfText(ScreenText(k8x16));
   std::vector<std::uint8_t> colours(static_cast<std::size_t>(s->height) * s->pitch);
@@ -340,7 +331,7 @@ BENCHMARK(BM_LiteralPerPixelLoop);
 // drawn and converted).
 void BM_RatioLibtcodVsFrame(benchmark::State& state) {
   if (!UsePathOf(state)) return;
-  OpenBenchScreen(&kNoWindow, k8x16);
+  OpenBenchScreen(kNoWindow, k8x16);
   ArgbFrame frame(CurrentGraphicsScreen(benchScreen));
   const GlyphTable& t = *GraphicsGlyphTable(benchScreen, 16);
   TCOD_Tileset* tileset = TCOD_tileset_new(8, 16);
@@ -506,7 +497,7 @@ void BM_PrintsWithWindowOpen(benchmark::State& state) {
       double rate[2];
       for (int k = 0; k < 2; ++k) {
         const bool real = (k == 0) == (r % 2 == 0);
-        OpenBenchScreen(real ? SdlWindowBackend() : &kNoWindow, k8x16);
+        OpenBenchScreen(real ? SdlWindowBackend() : kNoWindow, k8x16);
         if (GraphicsScreen* s = CurrentGraphicsScreen(benchScreen)) WaitForHandOver(s);
         rate[real] = PrintRate(0.05);
         CloseGraphicsScreen(benchScreen);

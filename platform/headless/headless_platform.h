@@ -6,6 +6,7 @@
 #include <memory>
 
 struct PlatformServices;
+struct WindowBackend;
 
 struct HeadlessPlatform;
 
@@ -15,3 +16,6 @@ std::unique_ptr<HeadlessPlatform, void (*)(HeadlessPlatform*)> NewHeadlessPlatfo
 const PlatformServices* HeadlessServices(HeadlessPlatform* platform);
 // The console's cell at (x, y), 0-based: its code page 866 byte.
 int HeadlessConsoleCell(const HeadlessPlatform* platform, int x, int y);
+// The window that shows nothing: a screen draws into its framebuffer and no one sees it. For
+// benchmarks that measure the drawing alone, and tests that need no display.
+const WindowBackend* HiddenWindowBackend();

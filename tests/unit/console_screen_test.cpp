@@ -37,7 +37,7 @@ std::vector<std::string> ExpectedChart() {
   return rows;
 }
 
-void ExpectFirstScreenAt(const MemoryConsole& console, int titleRow) {
+void ExpectFirstScreenAt(const TestConsole& console, int titleRow) {
   EXPECT_EQ(console.Row(titleRow).substr(0, 15),
             std::string(reinterpret_cast<const char*>(kTitle.data()), 15));
   const auto chart = ExpectedChart();
@@ -46,7 +46,7 @@ void ExpectFirstScreenAt(const MemoryConsole& console, int titleRow) {
 }
 
 TEST(ConsoleScreen, FreshConsoleShowsTitleAndChartWithoutScrolling) {
-  MemoryConsole console(80, 25, 25);
+  TestConsole console(80, 25, 25);
   const OwnedScreen screen = UseMemoryConsole(&console);
   PrintFirstScreen(screen.get());
   ExpectFirstScreenAt(console, 0);
@@ -81,7 +81,7 @@ TEST(ConsoleScreen, FromRow20TheWindowSlidesOrTheContentMovesUpAndNothingElseIsL
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryConsole console(80, c.bufferRows, 25);
+    TestConsole console(80, c.bufferRows, 25);
     console.FillWithRowMarks(20);
     console.cursorY = 20;
     const OwnedScreen screen = UseMemoryConsole(&console);
@@ -99,7 +99,7 @@ TEST(ConsoleScreen, FromRow20TheWindowSlidesOrTheContentMovesUpAndNothingElseIsL
 }
 
 TEST(ConsoleScreen, FortyEightColumnsLeaveAnEmptyRowAfterEachChartRow) {
-  MemoryConsole console(48, 60, 60);
+  TestConsole console(48, 60, 60);
   const OwnedScreen screen = UseMemoryConsole(&console);
   PrintFirstScreen(screen.get());
   const auto chart = ExpectedChart();
@@ -111,7 +111,7 @@ TEST(ConsoleScreen, FortyEightColumnsLeaveAnEmptyRowAfterEachChartRow) {
 }
 
 TEST(ConsoleScreen, BottomRightCellLeavesTheWindowUnscrolledUntilTheNextRequest) {
-  MemoryConsole console(10, 5, 5);
+  TestConsole console(10, 5, 5);
   console.cursorX = 6;
   console.cursorY = 4;
   const OwnedScreen screen = UseMemoryConsole(&console);
@@ -127,7 +127,7 @@ TEST(ConsoleScreen, BottomRightCellLeavesTheWindowUnscrolledUntilTheNextRequest)
 }
 
 TEST(ConsoleScreen, ANarrowerTextViewScrollsOnlyItsOwnRows) {
-  MemoryConsole console(20, 10, 10);
+  TestConsole console(20, 10, 10);
   console.FillWithRowMarks(10);
   const OwnedScreen screen = UseMemoryConsole(&console);
   PrintString(screen.get(), reinterpret_cast<const std::uint8_t*>("x"), 1, false);  // first access
@@ -145,7 +145,7 @@ TEST(ConsoleScreen, ANarrowerTextViewScrollsOnlyItsOwnRows) {
 }
 
 TEST(RedirectedOutput, ReceivesExactlyTheRequestedBytes) {
-  MemoryConsole console(80, 25, 25);
+  TestConsole console(80, 25, 25);
   console.isConsole = false;
   const OwnedScreen screen = UseMemoryConsole(&console);
   PrintFirstScreen(screen.get());
@@ -161,7 +161,7 @@ TEST(RedirectedOutput, ReceivesExactlyTheRequestedBytes) {
 }
 
 TEST(RedirectedOutput, AFailedWriteEndsThatRequestSilently) {
-  MemoryConsole console(80, 25, 25);
+  TestConsole console(80, 25, 25);
   console.isConsole = false;
   console.rawLimit = 10;
   const OwnedScreen screen = UseMemoryConsole(&console);
