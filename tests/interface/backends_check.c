@@ -1,13 +1,16 @@
 /* A program of the library's own for the back end tests, in C with nothing but glifoza.h:
  * opens a screen on the back end it is told, prints "Привет, мир" in colour, keeps its picture,
  * waits for a key and writes the event that ended the wait into a report file.
- *   backends_check terminal|window REPORT [interrupt-ends] [keep-signals] [picture PNG]
+ *   backends_check terminal|window REPORT [interrupt-ends] [keep-signals] [wake] [picture PNG]
  * The report holds one line: "<kind> <code> <text>", kind one of KEY CLOSE DISPLAY_LOST
  * INTERRUPT WAKE NONE, or "FAILED <status>: <message>". The exit status is 0 when the wait
  * ended, 1 when a call failed. With keep-signals the screen is opened with
  * GLZ_OPEN_KEEP_SIGNALS, and the signals the process catches or ignores must be the same with the
- * screen open as before it. After a lost display the program ends with _exit(). */
+ * screen open as before it. With wake another thread calls glz_wake once the greeting is printed
+ * (before or during the wait: either ends it). After a lost display the program ends with
+ * _exit(). */
 #include <glifoza/glifoza.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -33,6 +36,11 @@ static void Dispositions(char* out, size_t size) {
   fclose(f);
 }
 
+static void* Wake(void* screen) {
+  glz_wake((glz_screen*)screen);
+  return NULL;
+}
+
 static int Failed(const char* report, int status) {
   char line[600];
   snprintf(line, sizeof line, "FAILED %s: %s", glz_status_string(status), glz_last_error());
@@ -48,6 +56,7 @@ int main(int argc, char** argv) {
   }
   const char* report = argv[2];
   const char* picture = NULL;
+  int wake = 0;
   glz_open_options options = GLZ_OPEN_OPTIONS_INIT;
   options.backend = strcmp(argv[1], "window") == 0 ? GLZ_BACKEND_WINDOW : GLZ_BACKEND_TERMINAL;
   options.mode = GLZ_MODE_640X480X256;
@@ -55,6 +64,7 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     if (strcmp(argv[i], "interrupt-ends") == 0) options.flags |= GLZ_OPEN_INTERRUPT_ENDS;
     if (strcmp(argv[i], "keep-signals") == 0) options.flags |= GLZ_OPEN_KEEP_SIGNALS;
+    if (strcmp(argv[i], "wake") == 0) wake = 1;
     if (strcmp(argv[i], "picture") == 0 && i + 1 < argc) picture = argv[++i];
   }
   char before[256], during[256];
@@ -85,8 +95,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (picture && (status = glz_save_png(screen, picture)) != GLZ_OK) return Failed(report, status);
+  pthread_t waker;
+  if (wake && pthread_create(&waker, NULL, Wake, screen) != 0) {
+    Report(report, "FAILED no thread");
+    return 1;
+  }
   glz_event event = GLZ_EVENT_INIT;
   status = glz_wait_key(screen, &event);
+  if (wake) pthread_join(waker, NULL);
   if (status == GLZ_OK && event.kind == GLZ_EVENT_DISPLAY_LOST) {
     Report(report, "DISPLAY_LOST 0 ");
     _exit(0); /* exit() could wait on the dead display's connection */

@@ -68,3 +68,13 @@ grep -q '^FAILED no input can come: glz_wait_key: ' "$WORK/no-input.report" ||
   fail "no-input: the wait ended with \"$(cat "$WORK/no-input.report")\", not GLZ_ERROR_NO_INPUT"
 expect_terminal_restored
 echo "a wait whose input has ended is GLZ_ERROR_NO_INPUT, at once"
+
+term_start wake -- terminal "$WORK/wake.report" wake
+expect_end wake 0 "WAKE 0 "
+greeting_shown || fail "wake: no greeting"
+echo "glz_wake from another thread ends the wait"
+
+start_waiting terminate
+kill -TERM "$PROGRAM_PID"
+expect_end terminate 143 ""
+echo "SIGTERM ends the program with its status, the terminal given back"

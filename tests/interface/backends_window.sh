@@ -15,10 +15,11 @@ start_wm || fail "no window manager"
 # The program outside a terminal, its standard input a pipe this shell holds open.
 start_check() {
   local name=$1
+  shift
   rm -f "$WORK/keys"
   mkfifo "$WORK/keys"
   env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$bin" window "$WORK/$name.report" \
-    picture "$WORK/$name.png" <"$WORK/keys" >"$WORK/$name.out" 2>&1 &
+    picture "$WORK/$name.png" "$@" <"$WORK/keys" >"$WORK/$name.out" 2>&1 &
   PROGRAM_PID=$!
   e2e_own_program=1
   exec {KEYS_FD}>"$WORK/keys"
@@ -77,6 +78,12 @@ start_waiting close-box
 window_close_box "$WINDOW"
 expect_end close-box "CLOSE 0 "
 echo "the close box ended the wait with a close event"
+
+start_check wake wake
+wait_program_end || fail "wake: glz_wake from another thread did not end the wait"
+[ "$(cat "$WORK/wake.report")" = "WAKE 0 " ] || fail "wake: the wait ended with \"$(cat "$WORK/wake.report")\""
+wait_until 10 no_window || fail "wake: a window is left after the end"
+echo "glz_wake from another thread ended the window's wait"
 
 # The X server goes away under the waiting window: the wait ends with a lost display.
 start_waiting display-lost
