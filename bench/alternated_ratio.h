@@ -1,6 +1,6 @@
 // A ratio of two pieces of work timed in the same moments, so that whatever else the machine does
 // weighs on both alike: each repetition runs the work and its baseline alternately, pair after
-// pair (which of the two comes first alternates too), and gives the ratio of their total times.
+// pair (which of the two comes first alternates too), and gives the ratio of their median times.
 // The figure is the median of the repetitions' ratios; its spread, the lowest and the highest.
 #pragma once
 
@@ -30,7 +30,9 @@ inline RatioFigure MedianOf(std::vector<double> values) {
   return f;
 }
 
-// work() / baseline(), each repetition lasting about `seconds`.
+// work() / baseline(), each repetition lasting about `seconds`. A repetition's ratio is that of
+// the medians of its work and baseline times, so that a moment the machine took the processor
+// away weighs on neither.
 template <class Work, class Baseline>
 RatioFigure AlternatedRatio(Work&& work, Baseline&& baseline, int repetitions = 15,
                             double seconds = 0.02) {
@@ -39,8 +41,7 @@ RatioFigure AlternatedRatio(Work&& work, Baseline&& baseline, int repetitions = 
   baseline();
   std::vector<double> ratios, works, baselines;
   for (int r = 0; r < repetitions; ++r) {
-    Clock::duration w{}, b{};
-    int pairs = 0;
+    std::vector<double> w, b;
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     bool workFirst = r % 2 == 0;
     do {
@@ -49,14 +50,15 @@ RatioFigure AlternatedRatio(Work&& work, Baseline&& baseline, int repetitions = 
       const auto t1 = Clock::now();
       workFirst ? baseline() : work();
       const auto t2 = Clock::now();
-      (workFirst ? w : b) += t1 - t0;
-      (workFirst ? b : w) += t2 - t1;
+      const double first = std::chrono::duration<double>(t1 - t0).count();
+      const double second = std::chrono::duration<double>(t2 - t1).count();
+      w.push_back(workFirst ? first : second);
+      b.push_back(workFirst ? second : first);
       workFirst = !workFirst;
-      ++pairs;
     } while (Clock::now() < end);
-    ratios.push_back(std::chrono::duration<double>(w) / std::chrono::duration<double>(b));
-    works.push_back(std::chrono::duration<double>(w).count() / pairs);
-    baselines.push_back(std::chrono::duration<double>(b).count() / pairs);
+    works.push_back(MedianOf(w).median);
+    baselines.push_back(MedianOf(b).median);
+    ratios.push_back(works.back() / baselines.back());
   }
   RatioFigure f = MedianOf(ratios);
   f.work = MedianOf(works).median;

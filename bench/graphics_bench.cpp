@@ -330,6 +330,7 @@ BENCHMARK(BM_LiteralPerPixelLoop);
 // same 640 x 480 x 4 bytes as glifoza's ARGB frame; alternately with glifoza's frame (the text
 // drawn and converted).
 void BM_RatioLibtcodVsFrame(benchmark::State& state) {
+  constexpr int kFramesPerRender = 32;
   if (!UsePathOf(state)) return;
   OpenBenchScreen(kNoWindow, k8x16);
   ArgbFrame frame(CurrentGraphicsScreen(benchScreen));
@@ -359,10 +360,15 @@ void BM_RatioLibtcodVsFrame(benchmark::State& state) {
           if (surface) benchmark::DoNotOptimize(surface->pixels);
         },
         [&] {
-          PrintScreenOfText(text);
-          frame.Convert(PagePixels(frame.screen, 0));
+          // As many of glifoza's frames as take about as long, so that each side runs warm.
+          for (int i = 0; i < kFramesPerRender; ++i) {
+            PrintScreenOfText(text);
+            frame.Convert(PagePixels(frame.screen, 0));
+          }
         },
-        9, 0.05);
+        9, 0.1);
+  f.median *= kFramesPerRender, f.low *= kFramesPerRender, f.high *= kFramesPerRender;
+  f.baseline /= kFramesPerRender;
   SetRatioCounters(state, f);
   if (ChosenPath(state))
     Summary("libtcod software renderer vs glifoza, 80x30 console to a 640x480 32-bit frame",

@@ -37,6 +37,11 @@ struct WindowState : WindowHost {
 };
 
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
+// A program that prints without a pause changes the picture again during each turn: the next turn
+// then waits until this long after the last one began, so the window does not chase it with a
+// frame per request (every frame takes the changed lines from under the program's hands). A
+// change after a pause is shown at once.
+constexpr auto kFrameInterval = std::chrono::milliseconds(2);
 
 void Wake(WindowState* w) {
   std::lock_guard<std::mutex> hold(w->wakeLock);
@@ -89,9 +94,13 @@ void RunWindow(std::shared_ptr<WindowState> w) {
   while (!w->stop.load(std::memory_order_acquire)) {
     // Cleared before the turn takes the changes: a print after this point wakes the thread again.
     w->wakePending.store(false, std::memory_order_release);
+    const auto turn = std::chrono::steady_clock::now();
     if (ServeWindowTurn(w->context, w->backend, window, w->screen)) continue;  // the whole picture
     if (w->stop.load(std::memory_order_acquire)) break;
-    if (w->wakePending.load(std::memory_order_acquire)) continue;
+    if (w->wakePending.load(std::memory_order_acquire)) {
+      std::this_thread::sleep_until(turn + kFrameInterval);
+      continue;
+    }
     if (w->backend->waitEvents)
       w->backend->waitEvents(window);
     else
