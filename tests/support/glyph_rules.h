@@ -40,20 +40,33 @@ inline std::string Hex(const std::vector<int>& rows) {
   return s;
 }
 
-inline std::vector<int> ParseHex(const char* text) {
+// A glyph's rows as a picture: a word of 8 cells a row, '#' lit and '.' not, the leftmost pixel
+// (bit 0) first, as the glyph art draws it.
+inline std::string Picture(const std::vector<int>& rows) {
+  std::string s;
+  for (int v : rows) {
+    if (!s.empty()) s += ' ';
+    for (int k = 0; k < 8; ++k) s += (v >> k) & 1 ? '#' : '.';
+  }
+  return s;
+}
+
+// The rows of a picture written as Picture writes it; the spaces between rows may be left out.
+inline std::vector<int> ParsePicture(const char* text) {
   std::vector<int> rows;
-  for (const char* p = text; *p;) {
-    if (*p == ' ') {
-      ++p;
-      continue;
+  int row = 0, cells = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p == ' ') continue;
+    if (*p == '#') row |= 1 << cells;
+    if (++cells == 8) {
+      rows.push_back(row);
+      row = cells = 0;
     }
-    rows.push_back(int(std::stoul(std::string(p, 2), nullptr, 16)));
-    p += 2;
   }
   return rows;
 }
 
-// A glyph written out to the byte: its code, a name for the test, its rows in hex.
+// A glyph written out to the pixel: its code, a name for the test, its rows as a picture.
 struct GlyphRows {
   int code;
   const char* name;
