@@ -74,6 +74,7 @@ struct Registry {
   std::mutex lock;
   std::set<const glz_screen*> live;
   const glz_screen* terminalUser = nullptr;
+  std::atomic<std::uint64_t> closes{0};  // raised at every close, under the lock
 };
 Registry& Screens() {
   static Registry* const registry = new Registry;  // outlives every screen, even at exit
@@ -95,9 +96,20 @@ int Fail(int status, const char* format, ...) {
 }
 
 bool LiveScreen(const glz_screen* screen) {
+  // Every call asks, mostly of the screen the thread asked about last: that answer holds until
+  // a screen closes, and is had without the lock.
+  thread_local const glz_screen* known = nullptr;
+  thread_local std::uint64_t knownAt = 0;
   Registry& r = Screens();
+  if (screen != nullptr && screen == known && knownAt == r.closes.load(std::memory_order_acquire))
+    return true;
   std::lock_guard<std::mutex> hold(r.lock);
-  return screen != nullptr && r.live.count(screen) != 0;
+  const bool live = screen != nullptr && r.live.count(screen) != 0;
+  if (live) {
+    known = screen;
+    knownAt = r.closes.load(std::memory_order_relaxed);
+  }
+  return live;
 }
 
 namespace {
@@ -316,6 +328,7 @@ void glz_close(glz_screen* screen) {
   Registry& r = Screens();
   std::lock_guard<std::mutex> hold(r.lock);
   r.live.erase(screen);
+  r.closes.fetch_add(1, std::memory_order_release);
   if (r.terminalUser == screen) r.terminalUser = nullptr;
   delete screen;
 }
