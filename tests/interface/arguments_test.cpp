@@ -100,6 +100,7 @@ TEST(InterfaceHandles, NullClosedAndMadeUpHandlesAreRefusedByEveryCall) {
   glz_screen* closed = nullptr;
   {
     Headless screen(GLZ_MODE_640X480X256);
+    ASSERT_EQ(glz_clear(screen, GLZ_CLEAR_SCREEN), GLZ_OK);  // used before its close
     closed = screen.get();
   }
   alignas(64) static char madeUp[256];
@@ -112,6 +113,27 @@ TEST(InterfaceHandles, NullClosedAndMadeUpHandlesAreRefusedByEveryCall) {
   glz_close(closed);  // a second close of the same handle does nothing
   Headless again(GLZ_MODE_640X480X256);
   EXPECT_NE(again.get(), nullptr) << "a screen opens after the refused calls";
+}
+
+// A thread's calls on a screen that another thread closed are refused from the close on; a screen
+// opened after it (perhaps at the same address) is a screen of its own.
+TEST(InterfaceHandles, AScreenClosedByAnotherThreadIsRefusedFromTheCloseOn) {
+  glz_open_options options = GLZ_OPEN_OPTIONS_INIT;
+  options.backend = GLZ_BACKEND_HEADLESS;
+  options.mode = GLZ_MODE_320X200X256;
+  for (int round = 0; round < 3; ++round) {
+    glz_screen* screen = nullptr;
+    ASSERT_EQ(glz_open(&options, &screen), GLZ_OK);
+    ASSERT_EQ(glz_put_pixel(screen, 1, 1, 7), GLZ_OK);
+    std::thread([screen] { glz_close(screen); }).join();
+    EXPECT_EQ(glz_put_pixel(screen, 1, 1, 7), GLZ_ERROR_ARGUMENT) << "round " << round;
+    glz_screen* next = nullptr;
+    ASSERT_EQ(glz_open(&options, &next), GLZ_OK);
+    std::uint32_t v = 99;
+    EXPECT_EQ(glz_get_pixel(next, 1, 1, &v), GLZ_OK);
+    EXPECT_EQ(v, 0u) << "a new screen starts black";
+    glz_close(next);
+  }
 }
 
 // The good arguments work on a fresh screen of each kind: a picture, and the text console, where
