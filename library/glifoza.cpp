@@ -250,7 +250,8 @@ int glz_open(const glz_open_options* options, glz_screen** screen) {
     chosen = tries[i];
     if (chosen != GLZ_BACKEND_WINDOW || WindowPossible() || i == count - 1) break;
   }
-  if (chosen == GLZ_BACKEND_WINDOW && !WindowPossible() && o.backend == GLZ_BACKEND_WINDOW)
+  // A window asked for by the program, or as the user's only choice, needs a display.
+  if (chosen == GLZ_BACKEND_WINDOW && !WindowPossible())
     return Fail(GLZ_ERROR_BACKEND, "glz_open: no display for a window");
 
   Registry& r = Screens();

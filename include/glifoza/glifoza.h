@@ -122,7 +122,9 @@ typedef enum glz_backend {
 /* glz_open_options.flags */
 #define GLZ_OPEN_FULL_SCREEN 0x1u           /* the window starts in full screen */
 #define GLZ_OPEN_NO_FULL_SCREEN_TOGGLE 0x2u /* Alt+Enter and the maximise box keep the window */
-#define GLZ_OPEN_KEEP_SIGNALS 0x4u          /* the terminal back end installs no signal handler */
+/* The terminal back end installs no signal handler (and leaves SIGPIPE alone): the program
+ * restores the terminal on its own signals by calling glz_close, and Ctrl+C stays a SIGINT. */
+#define GLZ_OPEN_KEEP_SIGNALS 0x4u
 /* Ctrl+C in the terminal ends the process (the terminal restored first), as it would a plain
  * console program, instead of arriving as GLZ_EVENT_INTERRUPT. */
 #define GLZ_OPEN_INTERRUPT_ENDS 0x8u
@@ -208,7 +210,8 @@ GLZ_API int glz_newline(glz_screen* screen);
 GLZ_API int glz_clear(glz_screen* screen, int32_t area);
 
 /* The cursor in text cells, 1-based; 0 for either leaves that coordinate where it is. The row
- * must lie in the text view. */
+ * must lie in the text view. Graphics modes only: in the text console the cursor follows the
+ * output (GLZ_ERROR_NO_PICTURE), and so does its view. */
 GLZ_API int glz_set_cursor(glz_screen* screen, int32_t row, int32_t column);
 GLZ_API int glz_get_cursor(glz_screen* screen, int32_t* row, int32_t* column);
 GLZ_API int glz_text_size(glz_screen* screen, int32_t* columns, int32_t* rows);

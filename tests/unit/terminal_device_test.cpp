@@ -263,7 +263,8 @@ TEST(TerminalExit, ExitFromALibraryGivesTheTerminalBackWithItsOutput) {
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
     if (static_cast<Terminal*>(TerminalConsole()->self)->opened) std::_Exit(3);
-    ScreenContext* screen = NewScreenContext(LinuxPlatformServices());
+    // Kept where the leak checker sees it: the exit below leaves it on purpose.
+    static ScreenContext* const screen = NewScreenContext(LinuxPlatformServices());
     PrintString(screen, reinterpret_cast<const std::uint8_t*>("gathered"), 8, false);
     struct termios during;
     tcgetattr(slave, &during);
