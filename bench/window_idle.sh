@@ -31,8 +31,8 @@ measure() {
     printf "waiting in the %s window, whole process: %.3f%% of a core (goal 0.1%%)\n", n, 100 * t / 1e9 / d
     printf "waiting in the %s window, whole process: %.1f wake-ups/s (goal 5/s)\n", n, s / d }')"
   summary "$(awk -v r="$rss" -v n="$size" 'BEGIN {
-    printf "resident memory with the %s window open: %.1f MiB (goal 24 MiB)", n, r / 1024 }')"
-  summary "threads with the $size window open: $threads (goal 4)"
+    printf "resident memory with the %s window open: %.1f MiB (goal <= 16 MiB)", n, r / 1024 }')"
+  summary "threads with the $size window open: $threads (goal <= 3)"
 }
 
 start_xvfb || fail "no X server"
