@@ -7,9 +7,18 @@ set -u
 bin=$(realpath "$1")
 source "$(dirname "$0")/lib/e2e.sh"
 
-display=$(absent_display) || fail "no free display number"
-socket=/tmp/.X11-unix/X${display#:}
+# A display number from the tests' shared counter, so that no other test's server takes it
+# meanwhile; its socket is bound here, and kept from the others by a lock file as a server's is.
 mkdir -p /tmp/.X11-unix
+for ((tries = 0; tries < 100; tries++)); do
+  number=$(e2e_next_display)
+  [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+  (set -o noclobber && echo "$$" >"/tmp/.X$number-lock") 2>/dev/null || continue
+  e2e_on_exit "rm -f /tmp/.X$number-lock /tmp/.X11-unix/X$number"
+  display=:$number
+  break
+done
+[ -n "${display:-}" ] || fail "no free display number"
 python3 -c '
 import socket, sys
 server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -19,9 +28,9 @@ open(sys.argv[2], "w").close()
 accepted = []
 while True:
     accepted.append(server.accept()[0])  # kept open, never answered
-' "$socket" "$WORK/listening" &
+' "/tmp/.X11-unix/X${display#:}" "$WORK/listening" &
 silent=$!
-e2e_on_exit "kill $silent; rm -f $socket"
+e2e_on_exit "kill $silent"
 wait_until 10 test -e "$WORK/listening" || fail "the silent server did not start"
 
 term_start silent DISPLAY="$display"
