@@ -40,15 +40,14 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 void NoBeep(int, int) {}
 int NoPath(char*, int) { return 0; }
 void NoHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
-[[noreturn]] void Exit(int code) { std::exit(code); }
 
 ConsoleDevice console{};
 
 // A fresh screen over the console.
 ScreenContext* NewBenchScreen() {
   console.readKeyEvent = ReadKeyEvent;
-  static const PlatformServices services = {&console, nullptr,          NoBeep,    SleepMs,
-                                            NoPath,   VirtualKeyToChar, NoHandler, Exit};
+  static const PlatformServices services = {&console, nullptr,          NoBeep,   SleepMs,
+                                            NoPath,   VirtualKeyToChar, NoHandler};
   return NewScreenContext(&services);
 }
 

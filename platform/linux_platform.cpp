@@ -26,18 +26,6 @@ int ProgramPath(char* buffer, int size) {
   return static_cast<int>(n);
 }
 
-[[noreturn]] void ExitProcess(int code) {
-  FlushTerminalOutput();
-  RestoreTerminal();
-  // After the X server went away, the graphics libraries' own clean-up at exit waits on its dead
-  // connection for ever; the end handlers have run, so nothing is left to do but go.
-  if (SdlDisplayLost()) {
-    std::fflush(nullptr);
-    _exit(code);
-  }
-  std::exit(code);
-}
-
 }  // namespace
 
 namespace {
@@ -69,8 +57,8 @@ const PlatformBackends& ThisPlatformBackends() {
 
 const PlatformServices* LinuxPlatformServices() {
   static const PlatformServices services = {
-      TerminalConsole(), SdlWindowBackend(),      PlayBeep,    SleepMs, ProgramPath,
-      VirtualKeyToChar,  SetTerminalCloseHandler, ExitProcess,
+      TerminalConsole(), SdlWindowBackend(),      PlayBeep, SleepMs, ProgramPath,
+      VirtualKeyToChar,  SetTerminalCloseHandler,
   };
   return &services;
 }

@@ -143,12 +143,6 @@ int ConsoleCloseHandler(ScreenContext* screen, int kind) {
   return 1;
 }
 
-void EndProgram(ScreenContext* screen, std::int32_t exitCode) {
-  RunEndHandlers(screen);
-  Platform(screen).exitProcess(exitCode);
-  std::abort();  // an exit that came back
-}
-
 namespace {
 
 KeyEventKind KindOf(std::int32_t code) {

@@ -16,9 +16,6 @@ void GraphicsWaitForKey(ScreenContext* screen);
 // Returns 1 (handled) for the close kinds, 0 for the others, which keep their default action.
 int ConsoleCloseHandler(ScreenContext* screen, int kind);
 
-// Runs the end handlers, the most recently registered first, and ends the process.
-[[noreturn]] void EndProgram(ScreenContext* screen, std::int32_t exitCode);
-
 // What ends a wait for one key event.
 enum class KeyEventKind { None, Key, Close, DisplayLost, Interrupt, Wake, NoInput };
 

@@ -26,7 +26,6 @@ struct PlatformServices {
   // handler with its screen, on a thread of the platform's; a null handler takes it away again.
   void (*setConsoleCloseHandler)(ScreenContext* screen,
                                  int (*handler)(ScreenContext* screen, int kind));
-  void (*exitProcess)(int code);  // does not return
   WindowServing windowServing = WindowServing::OwnThread;
   // A platform whose one thread runs the program, its windows and its input (a web page) cannot
   // sleep on the screen's key signal: nothing else would ever raise it. Its own wait keeps
@@ -72,6 +71,6 @@ bool ClearScreen(ScreenContext* screen, int argument);
 bool PlaceCursor(ScreenContext* screen, int row, int column);
 void TextSize(ScreenContext* screen, int* columns, int* rows);
 
-// End handlers run by EndProgram and FreeScreenContext, the most recently registered first.
+// End handlers run by FreeScreenContext, the most recently registered first.
 void RegisterEndHandler(ScreenContext* screen, void (*handler)(ScreenContext* screen));
 void RunEndHandlers(ScreenContext* screen);

@@ -37,7 +37,6 @@ void SleepMs(int milliseconds) {
 int NoPath(char*, int) { return 0; }
 int NoCharacter(int) { return 0; }
 void NoCloseHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
-void NoExit(int) {}
 
 void Free(HeadlessPlatform* p) { delete p; }
 
@@ -48,15 +47,9 @@ std::unique_ptr<HeadlessPlatform, void (*)(HeadlessPlatform*)> NewHeadlessPlatfo
   std::unique_ptr<HeadlessPlatform, void (*)(HeadlessPlatform*)> p(
       new HeadlessPlatform(columns, rows), Free);
   p->console.inputEnded = true;  // nothing types on a headless screen
-  p->services = PlatformServices{&p->console.device,
-                                 &kHiddenWindow,
-                                 Silent,
-                                 SleepMs,
-                                 NoPath,
-                                 NoCharacter,
-                                 NoCloseHandler,
-                                 NoExit,
-                                 WindowServing::InTurns};
+  p->services = PlatformServices{
+      &p->console.device, &kHiddenWindow,        Silent, SleepMs, NoPath, NoCharacter,
+      NoCloseHandler,     WindowServing::InTurns};
   return p;
 }
 

@@ -94,7 +94,6 @@ const PlatformServices* PageServices(bool window) {
       ProgramPath,
       VirtualKeyToChar,
       SetConsoleCloseHandler,
-      ExitProcess,
       WindowServing::InTurns,
       WaitForKeySignalOnPage,
   };

@@ -33,16 +33,12 @@ void SetCloseHandler(ScreenContext* screen, int (*handler)(ScreenContext*, int))
 }
 void NoBeep(int, int) {}
 int NoPath(char*, int) { return 0; }
-[[noreturn]] void Exit(int code) {
-  current->exitCode = code;
-  throw ProcessExit{code};
-}
 
 }  // namespace
 
 FakeConsole::FakeConsole()
-    : device{}, services{&device, nullptr,          NoBeep,          Sleep,
-                         NoPath,  VirtualKeyToChar, SetCloseHandler, Exit} {
+    : device{}, services{&device, nullptr,          NoBeep,         Sleep,
+                         NoPath,  VirtualKeyToChar, SetCloseHandler} {
   device.self = this;
   device.readKeyEvent = ReadKeyEvent;
   current = this;

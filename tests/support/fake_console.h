@@ -21,7 +21,6 @@ struct FakeConsole {
   int (*closeHandler)(ScreenContext*, int) = nullptr;
   ScreenContext* closeHandlerScreen = nullptr;
   int closeHandlerSets = 0;
-  int exitCode = -1;
   // Over this console, with the real key-to-character map; a test may change them.
   PlatformServices services;
   OwnedScreen screen;  // the console current
@@ -29,11 +28,6 @@ struct FakeConsole {
   // The services' sleeps, close handler and exit report to the console made last.
   FakeConsole();
   ScreenContext* Screen() { return screen.get(); }
-};
-
-// Thrown by the fake exitProcess, which must not return.
-struct ProcessExit {
-  int code;
 };
 
 ConsoleKeyEvent KeyDown(int character, int scanCode = 0, int virtualKey = 0,

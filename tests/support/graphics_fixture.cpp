@@ -47,15 +47,13 @@ int ProgramPath(char* buffer, int size) {
 }
 int NoChar(int) { return 0; }
 void NoHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
-[[noreturn]] void Exit(int code) { std::exit(code); }
 
 }  // namespace
 
 GraphicsTestPlatform::GraphicsTestPlatform()
-    : consoleRows(kRows, std::string(kColumns, '.')), services{&console,    SdlWindowBackend(),
-                                                               Beep,        Sleep,
-                                                               ProgramPath, NoChar,
-                                                               NoHandler,   Exit} {}
+    : consoleRows(kRows, std::string(kColumns, '.')), services{&console, SdlWindowBackend(), Beep,
+                                                               Sleep,    ProgramPath,        NoChar,
+                                                               NoHandler} {}
 
 OwnedScreen UseGraphicsTestPlatform(GraphicsTestPlatform* platform) {
   current = platform;

@@ -13,13 +13,12 @@ void Sleep(int) {}
 int NoPath(char*, int) { return 0; }
 int NoChar(int) { return 0; }
 void NoHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
-[[noreturn]] void Exit(int code) { std::exit(code); }
 
 }  // namespace
 
 TestConsole::TestConsole(int columns, int bufferRows, int windowRows)
-    : MemoryConsole(columns, bufferRows, windowRows), services{&device, nullptr, Beep,      Sleep,
-                                                               NoPath,  NoChar,  NoHandler, Exit} {
+    : MemoryConsole(columns, bufferRows, windowRows), services{&device, nullptr, Beep,     Sleep,
+                                                               NoPath,  NoChar,  NoHandler} {
   attribute = 0x1E;  // not the default, so that a test sees the cells take it
 }
 

@@ -39,7 +39,6 @@ void Sleep(int) {}
 int NoPath(char*, int) { return 0; }
 int NoChar(int) { return 0; }
 void NoHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
-[[noreturn]] void Exit(int code) { std::exit(code); }
 
 void PrintToCurrent(ScreenContext*, const std::uint8_t* bytes, int count) {
   if (count > 0) current->Request(bytes, count);
@@ -52,8 +51,7 @@ void Size(ScreenContext*, int* columns, int* rows) {
   *rows = current->rows;
 }
 
-const PlatformServices services = {nullptr, nullptr, NoBeep,    Sleep,
-                                   NoPath,  NoChar,  NoHandler, Exit};
+const PlatformServices services = {nullptr, nullptr, NoBeep, Sleep, NoPath, NoChar, NoHandler};
 const ScreenOperations operations = {PrintToCurrent, NoWait, NoClear, NoPlace, Size};
 
 }  // namespace

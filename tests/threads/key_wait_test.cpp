@@ -204,7 +204,7 @@ void ShutDownFirst(ScreenContext*) {
   endOrder.push_back(endingConsole->closeHandler ? "before the removal" : "after the removal");
 }
 
-TEST_F(ConsoleWait, EndProgramRunsTheEndHandlersNewestFirstThenExits) {
+TEST_F(ConsoleWait, TheEndHandlersRunNewestFirst) {
   endOrder.clear();
   endingConsole = &console;
   RegisterEndHandler(screen, ShutDownFirst);
@@ -212,12 +212,7 @@ TEST_F(ConsoleWait, EndProgramRunsTheEndHandlersNewestFirstThenExits) {
   ConsoleWaitForKey(screen);  // registers the removal of the close handler
   ASSERT_NE(console.closeHandler, nullptr);
   const int setsBefore = console.closeHandlerSets;
-  try {
-    EndProgram(screen, 7);
-    FAIL() << "EndProgram returned";
-  } catch (const ProcessExit& exit) {
-    EXPECT_EQ(exit.code, 7);
-  }
+  RunEndHandlers(screen);  // as closing the screen does
   EXPECT_EQ(console.closeHandler, nullptr) << "the close handler was removed";
   EXPECT_EQ(endOrder, std::vector<const char*>{"after the removal"});
   EXPECT_EQ(console.closeHandlerSets, setsBefore + 1);
