@@ -37,8 +37,13 @@ wait_until 30 test -s "$WORK/picture.png" || fail "no picture saved"
 convert "$WORK/picture.png" -depth 8 ppm:"$WORK/picture.ppm"
 wait_picture "$id" "$WORK/picture.ppm" "$WORK/shot.png" 16 ||
   fail "the glifoza window does not show its picture"
-window_keys "$id" x
-wait_program_end || fail "the key did not end the wait"
+# The program's own window may take the focus back under a busy machine before the key is typed:
+# the key is typed again into the glifoza window until its wait ends.
+for attempt in 1 2 3 4 5; do
+  window_keys "$id" x
+  wait_program_end 10 && break
+done
+e2e_program_running && fail "the key did not end the wait"
 status=$(program_status)
 [ "$status" = 0 ] || fail "beside a glifoza window (status $status): $(grep -v '^ok' "$WORK/window.out")"
 grep -q 'video driver x11' "$WORK/window.out" || fail "SDL did not take the X11 driver: $(cat "$WORK/window.out")"
