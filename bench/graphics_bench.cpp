@@ -416,7 +416,7 @@ void WaitForHandOver(GraphicsScreen* s) {
       const int lines = s->height * s->lineRepeat;
       if (std::find(marks, marks + lines, 1) == marks + lines) return;
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
+    std::this_thread::sleep_for(std::chrono::microseconds(250));
   }
 }
 
