@@ -485,12 +485,26 @@ int glz_get_colours(glz_screen* screen, uint32_t* foreground, uint32_t* backgrou
   return GLZ_OK;
 }
 
+}  // extern "C"
+
+namespace {
+
+// A palette entry the screen has: its modes of 8 bits or fewer have 2^depth of them.
+int CheckPaletteEntry(const char* call, const GraphicsScreen* s, int32_t index) {
+  if (s->depth > 8 || index < 0 || index >= (1 << s->depth))
+    return Fail(GLZ_ERROR_ARGUMENT, "%s: no entry %d at %d bits", call, index, s->depth);
+  return GLZ_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
 int glz_set_palette(glz_screen* screen, int32_t index, uint8_t red, uint8_t green, uint8_t blue) {
   GLZ_CHECK_SCREEN(screen);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_set_palette");
-  if (s->depth > 8 || index < 0 || index >= (1 << s->depth))
-    return Fail(GLZ_ERROR_ARGUMENT, "glz_set_palette: no entry %d at %d bits", index, s->depth);
+  if (int status = CheckPaletteEntry("glz_set_palette", s, index); status != GLZ_OK) return status;
   std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
   s->activePalette[index] = Rgb{red, green, blue};
   s->paletteChanged = true;
@@ -503,8 +517,7 @@ int glz_get_palette(glz_screen* screen, int32_t index, uint8_t* red, uint8_t* gr
   GLZ_CHECK_SCREEN(screen);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_get_palette");
-  if (s->depth > 8 || index < 0 || index >= (1 << s->depth))
-    return Fail(GLZ_ERROR_ARGUMENT, "glz_get_palette: no entry %d at %d bits", index, s->depth);
+  if (int status = CheckPaletteEntry("glz_get_palette", s, index); status != GLZ_OK) return status;
   std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
   const Rgb c = s->activePalette[index];
   if (red) *red = c.red;
