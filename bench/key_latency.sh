@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Key latency of the windows under a private X server, over RUNS runs of the program (10 unless
 # given) without a window manager and as many with openbox. In each run: a key pressed through
-# XTEST on screen 2 to the first text row of screen 3 in its new window (the new window found and
-# its top row read in a tight loop until it shows what screen 3 shows there), then a key on screen
-# 3 to the first changed line of screen 4 in the same window (read with XGetImage in a tight
-# loop). The baseline, measured in the same runs, is what the measurement itself costs: a key that
-# the program ignores (Shift) pressed the same way plus one read of the region. (What a waiting
-# window costs is measured by bench/window_idle.sh.)
+# XTEST on screen 2 to the first text row of screen 3 in its new window (the new window named by
+# the server as it is made, its top row read in a tight loop until it shows what screen 3 shows
+# there), then a key on screen 3 to the first changed line of screen 4 in the same window (read
+# with XGetImage in a tight loop). The baseline, measured in the same runs, is what the
+# measurement itself costs: a key that the program ignores (Shift) pressed the same way plus one
+# read of the region. (What a waiting window costs is measured by bench/window_idle.sh.)
 # Usage: bench/key_latency.sh path/to/glifoza [RUNS]
 set -euo pipefail
 bin=$(realpath "$1")

@@ -26,11 +26,14 @@
       Writes the region's pixels to FILE.
   x11.py watchnew OLD W H X Y RW RH FILE KEY
       The key pressed and released through XTEST in the window OLD; then, in a tight loop, the
-      W x H windows other than OLD are looked for and their region grabbed until one shows the
-      pixels of FILE; prints the milliseconds from the key to then (or "timeout" after 5 s).
+      region of each W x H window made since the key is grabbed until one shows the pixels of
+      FILE; prints the milliseconds from the key to then (or "timeout" after 5 s). The new
+      windows are told by the server (CreateNotify on the root), not looked for in the window
+      tree, whose walk under a window manager costs more than the switch it would measure.
 """
 import ctypes
 import ctypes.util
+import select
 import subprocess
 import sys
 import time
@@ -55,8 +58,17 @@ class KeyEvent(ctypes.Structure):
                 ('state', ctypes.c_uint), ('keycode', ctypes.c_uint), ('same_screen', ctypes.c_int)]
 
 
+class CreateWindowEvent(ctypes.Structure):
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                ('display', ctypes.c_void_p), ('parent', Window), ('window', Window),
+                ('x', ctypes.c_int), ('y', ctypes.c_int), ('width', ctypes.c_int),
+                ('height', ctypes.c_int), ('border_width', ctypes.c_int),
+                ('override_redirect', ctypes.c_int)]
+
+
 class Event(ctypes.Union):
-    _fields_ = [('client', ClientMessage), ('key', KeyEvent), ('pad', ctypes.c_long * 24)]
+    _fields_ = [('type', ctypes.c_int), ('client', ClientMessage), ('key', KeyEvent),
+                ('create', CreateWindowEvent), ('pad', ctypes.c_long * 24)]
 
 
 class Image(ctypes.Structure):
@@ -82,12 +94,11 @@ xlib.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, 
                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
 xlib.XDestroyImage.argtypes = [ctypes.POINTER(Image)]
 
+xlib.XSelectInput.argtypes = [ctypes.c_void_p, Window, ctypes.c_long]
+xlib.XPending.argtypes = [ctypes.c_void_p]
+xlib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(Event)]
 xlib.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char * 32]
-xlib.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
-                           ctypes.POINTER(ctypes.POINTER(Window)), ctypes.POINTER(ctypes.c_uint)]
-xlib.XFree.argtypes = [ctypes.c_void_p]
-xlib.XGetGeometry.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window)] + \
-    [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4
+xlib.XConnectionNumber.argtypes = [ctypes.c_void_p]
 xlib.XDefaultRootWindow.restype = Window
 xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
 xlib.XStringToKeysym.restype = ctypes.c_ulong
@@ -102,7 +113,9 @@ KeyPressMask = 1
 KeyReleaseMask = 2
 AllPlanes = ctypes.c_ulong(-1).value
 ClientMessageType = 33
+CreateNotifyType = 16
 NoEventMask = 0
+SubstructureNotifyMask = 1 << 19
 
 # A failed request (the window gone) must not end this process through Xlib's default handler.
 ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
@@ -242,53 +255,29 @@ def grab_to(window, region, path):
     return 0
 
 
-def children(display, window):
-    root, parent = Window(), Window()
-    found = ctypes.POINTER(Window)()
-    count = ctypes.c_uint()
-    if not xlib.XQueryTree(display, window, ctypes.byref(root), ctypes.byref(parent),
-                           ctypes.byref(found), ctypes.byref(count)):
-        return []
-    result = [found[i] for i in range(count.value)]
-    if found:
-        xlib.XFree(found)
-    return result
-
-
-def size(display, window):
-    root = Window()
-    x, y = ctypes.c_int(), ctypes.c_int()
-    w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
-    if not xlib.XGetGeometry(display, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
-                             ctypes.byref(w), ctypes.byref(h), ctypes.byref(border),
-                             ctypes.byref(depth)):
-        return None
-    return w.value, h.value
-
-
-# The windows of the given size two levels down from the root (a window manager's frame holds
-# the program's window).
-def windows_of_size(display, width, height):
-    root = xlib.XDefaultRootWindow(display)
-    found = []
-    for top in children(display, root):
-        for window in [top] + children(display, top):
-            if size(display, window) == (width, height):
-                found.append(window)
-    return found
-
-
 def watch_new(old, width, height, region, path, name):
     display = open_display()
     press = fake_key(display, name)
     with open(path, 'rb') as f:
         wanted = f.read()
+    root = xlib.XDefaultRootWindow(display)
+    # Every window made at the top level from here on (a window manager reparents it later).
+    xlib.XSelectInput(display, root, SubstructureNotifyMask)
+    xlib.XSync(display, False)
+    event = Event()
+    found = []
     start = time.perf_counter()
     press()
-    found = []
     while time.perf_counter() - start < 5:
-        # Once the new window is there, only its region is read again.
-        found = found or [w for w in windows_of_size(display, width, height) if w != old]
+        if not found:  # nothing to read yet: sleep until the server says something
+            select.select([xlib.XConnectionNumber(display)], [], [],
+                          max(0, 5 - (time.perf_counter() - start)))
+        while xlib.XPending(display):
+            xlib.XNextEvent(display, ctypes.byref(event))
+            made = event.create
+            if (event.type == CreateNotifyType and made.window != old and
+                    (made.width, made.height) == (width, height)):
+                found.append(made.window)
         for window in found:
             if grab(display, window, *region) == wanted:
                 print(f'{(time.perf_counter() - start) * 1000:.2f}')
