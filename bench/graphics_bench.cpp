@@ -420,54 +420,120 @@ void WaitForHandOver(GraphicsScreen* s) {
   }
 }
 
-// The window thread's processor time for `frames` full frames of the given picture: the
-// framebuffer is set to it, every line marked, and the next frame only once the thread has taken
-// the last one. The thread's last present is over well within the final pause.
-double WindowSecondsPerFrame(GraphicsScreen* s, const std::vector<std::uint8_t>& picture,
-                             int frames) {
+// One run of full frames: the window thread's processor time per frame, and the wall time from
+// one frame to the next.
+struct FrameRun {
+  double cpu = 0, period = 0;  // seconds
+};
+
+// `frames` full frames, the framebuffer set to each of the two pictures in turn (they differ in
+// every pixel, so every line really changes) and every line marked; the next frame only once the
+// thread has taken the last one. The thread's last present is over well within the final pause.
+FrameRun WindowFrames(GraphicsScreen* s, const std::vector<std::uint8_t> (&pictures)[2],
+                      int frames) {
+  using Clock = std::chrono::steady_clock;
   {
     std::lock_guard<std::recursive_mutex> hold(benchScreen->lock);
-    std::memcpy(PagePixels(s, 0), picture.data(), picture.size());
+    std::memcpy(PagePixels(s, 0), pictures[1].data(), pictures[1].size());
+    MarkChangedLines(s, 0, s->height);
   }
   WaitForHandOver(s);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const double before = OtherThreadsSeconds();
+  const auto start = Clock::now();
   for (int i = 0; i < frames; ++i) {
     {
       std::lock_guard<std::recursive_mutex> hold(benchScreen->lock);
+      std::memcpy(PagePixels(s, 0), pictures[i % 2].data(), pictures[i % 2].size());
       MarkChangedLines(s, 0, s->height);
     }
     WaitForHandOver(s);
   }
+  const auto end = Clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  return (OtherThreadsSeconds() - before) / frames;
+  return {(OtherThreadsSeconds() - before) / frames,
+          std::chrono::duration<double>(end - start).count() / frames};
 }
 
-// Full 640 x 480 frames of the 16-colour text and of 256 colours, in turns.
+// What the machine allows a frame on this thread, after the same idle gaps as the window's
+// frames: the bare memory traffic of one (read 640 x 480 bytes, write 640 x 480 x 4), and the
+// processor time of one sleep and wake (the window thread sleeps at least twice a frame: between
+// frames, and while the server takes the picture).
+struct MachineLimit {
+  double traffic = 0, sleep = 0;  // seconds, medians over the frames
+};
+
+MachineLimit BareFrames(double period, int frames) {
+  static std::vector<std::uint8_t> from(640 * 480, 7);
+  static std::vector<std::uint32_t> to(640 * 480);
+  std::vector<double> traffic, sleeps;
+  auto next = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) {
+    next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(period));
+    const double t0 = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    std::this_thread::sleep_until(next);
+    const double t1 = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    std::uint64_t sum = 0;
+    for (std::size_t k = 0; k < from.size(); k += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, from.data() + k, 8);
+      sum += eight;
+    }
+    std::memset(to.data(), static_cast<int>(sum & 1), to.size() * sizeof to[0]);
+    benchmark::DoNotOptimize(to.data());
+    const double t2 = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    sleeps.push_back(t1 - t0);
+    traffic.push_back(t2 - t1);
+  }
+  return {MedianOf(traffic).median, MedianOf(sleeps).median};
+}
+
+// Full 640 x 480 frames of the 16-colour text and of 256 colours, in turns, and after each pair
+// the machine's limit at the 16-colour frames' pace.
 void BM_WindowThreadPerFrame(benchmark::State& state) {
   if (!OpenRealWindow(state, k8x16)) return;
   GraphicsScreen* s = CurrentGraphicsScreen(benchScreen);
   PrintScreenOfText(ScreenText(k8x16));
   const std::size_t bytes = static_cast<std::size_t>(s->height) * s->pitch;
-  std::vector<std::uint8_t> text(PagePixels(s, 0), PagePixels(s, 0) + bytes), colours(bytes);
-  FillWithAllColours(colours.data(), s->width, s->height, s->pitch);
-  std::vector<double> sixteen, all, ratios;
+  // Each picture and its twin with the lowest index bit flipped: as many colours, every pixel new.
+  std::vector<std::uint8_t> text[2], colours[2];
+  text[0].assign(PagePixels(s, 0), PagePixels(s, 0) + bytes);
+  colours[0].resize(bytes);
+  FillWithAllColours(colours[0].data(), s->width, s->height, s->pitch);
+  for (auto* p : {&text, &colours}) {
+    (*p)[1] = (*p)[0];
+    for (std::uint8_t& b : (*p)[1]) b ^= 1;
+  }
+  std::vector<double> sixteen, all, ratios, traffic, sleeps;
   for (auto _ : state) {
     for (int r = 0; r < 9; ++r) {
       const bool textFirst = r % 2 == 0;
-      const double a = WindowSecondsPerFrame(s, textFirst ? text : colours, 20);
-      const double b = WindowSecondsPerFrame(s, textFirst ? colours : text, 20);
-      sixteen.push_back((textFirst ? a : b) * 1e6);
-      all.push_back((textFirst ? b : a) * 1e6);
+      const FrameRun a = WindowFrames(s, textFirst ? text : colours, 20);
+      const FrameRun b = WindowFrames(s, textFirst ? colours : text, 20);
+      const FrameRun& ofText = textFirst ? a : b;
+      sixteen.push_back(ofText.cpu * 1e6);
+      all.push_back((textFirst ? b : a).cpu * 1e6);
       ratios.push_back(all.back() / sixteen.back());
+      MachineLimit limit;
+      std::thread([&] { limit = BareFrames(ofText.period, 20); }).join();
+      traffic.push_back(limit.traffic * 1e6);
+      sleeps.push_back(limit.sleep * 1e6);
     }
   }
   const RatioFigure f16 = MedianOf(sixteen), f256 = MedianOf(all), ratio = MedianOf(ratios);
+  const RatioFigure bare = MedianOf(traffic), sleep = MedianOf(sleeps);
   state.counters["us_16_colours"] = f16.median;
   state.counters["us_256_colours"] = f256.median;
   state.counters["ratio"] = ratio.median;
+  state.counters["us_bare_traffic"] = bare.median;
+  state.counters["us_sleep"] = sleep.median;
   Summary("window thread CPU per full 640x480 frame, real window under Xvfb",
           RatioText(f16, " us", 1), "<= 80 us");
+  Summary("the machine's limit for that frame, a thread of the benchmark after the same idle gaps",
+          "memory traffic of a frame (read 640x480 bytes, write 640x480x4) " +
+              RatioText(bare, " us", 1) + ", one sleep and wake " + RatioText(sleep, " us", 1),
+          "none: what the frame is measured against");
   Summary("window thread CPU per full frame, 256 colours vs 16", RatioText(ratio), "<= 1.5x");
   CloseGraphicsScreen(benchScreen);
 }
