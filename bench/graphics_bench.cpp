@@ -92,7 +92,7 @@ bool OpenBenchScreen(const WindowBackend* window, const TextScreen& shape) {
   if (!s) return false;
   if (s->glyphTable->cellHeight == shape.cellHeight) return true;
   // Smaller cells on the same screen: the grid follows the table.
-  std::lock_guard<std::recursive_mutex> hold(benchScreen->lock);
+  std::lock_guard<ScreenLock> hold(benchScreen->lock);
   s->glyphTable = GraphicsGlyphTable(benchScreen, shape.cellHeight);
   s->textRows = shape.rows;
   benchScreen->textView.last = shape.rows;
@@ -411,7 +411,7 @@ bool OpenRealWindow(benchmark::State& state, const TextScreen& shape) {
 void WaitForHandOver(GraphicsScreen* s) {
   for (;;) {
     {
-      std::lock_guard<std::recursive_mutex> hold(benchScreen->lock);
+      std::lock_guard<ScreenLock> hold(benchScreen->lock);
       const std::uint8_t* marks = s->changedLines.get();
       const int lines = s->height * s->lineRepeat;
       if (std::find(marks, marks + lines, 1) == marks + lines) return;
@@ -433,7 +433,7 @@ FrameRun WindowFrames(GraphicsScreen* s, const std::vector<std::uint8_t> (&pictu
                       int frames) {
   using Clock = std::chrono::steady_clock;
   {
-    std::lock_guard<std::recursive_mutex> hold(benchScreen->lock);
+    std::lock_guard<ScreenLock> hold(benchScreen->lock);
     std::memcpy(PagePixels(s, 0), pictures[1].data(), pictures[1].size());
     MarkChangedLines(s, 0, s->height);
   }
@@ -443,7 +443,7 @@ FrameRun WindowFrames(GraphicsScreen* s, const std::vector<std::uint8_t> (&pictu
   const auto start = Clock::now();
   for (int i = 0; i < frames; ++i) {
     {
-      std::lock_guard<std::recursive_mutex> hold(benchScreen->lock);
+      std::lock_guard<ScreenLock> hold(benchScreen->lock);
       std::memcpy(PagePixels(s, 0), pictures[i % 2].data(), pictures[i % 2].size());
       MarkChangedLines(s, 0, s->height);
     }

@@ -92,7 +92,7 @@ void BM_GraphicsWaitFiveSeconds(benchmark::State& state) {
               [](ScreenContext* screen) {
                 std::thread window([screen] {
                   std::this_thread::sleep_for(kWait);
-                  std::lock_guard<std::recursive_mutex> hold(screen->lock);
+                  LockHold hold(screen->lock, LockSide::Window);
                   StoreWindowKeyCode(screen, 'a');
                 });
                 GraphicsWaitForKey(screen);

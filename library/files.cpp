@@ -136,7 +136,7 @@ int SavePicture(glz_screen* screen, GraphicsScreen* s, const char* path) {
   if (path == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_save_png: no path");
   PictureRows rows{};
   {
-    std::lock_guard<std::recursive_mutex> hold(ScreenOf(screen)->lock);
+    std::lock_guard<ScreenLock> hold(ScreenOf(screen)->lock);
     const std::size_t bytes = static_cast<size_t>(s->height) * s->pitch;
     if (!Reserve(rows.pixels, bytes)) return NoMemory("glz_save_png", bytes);
     const std::uint8_t* page = PagePixels(s, s->visiblePage);

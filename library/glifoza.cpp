@@ -348,7 +348,7 @@ int glz_get_info(glz_screen* screen, glz_screen_info* info) {
   out.columns = columns;
   out.rows = rows;
   if (GraphicsScreen* s = Picture(screen)) {
-    std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+    std::lock_guard<ScreenLock> hold(screen->context->lock);
     out.width = s->width;
     out.height = s->height;
     out.depth = s->depth;
@@ -422,7 +422,7 @@ int glz_get_cursor(glz_screen* screen, int32_t* row, int32_t* column) {
   GLZ_CHECK_SCREEN(screen);
   int r = 0, c = 0;
   if (GraphicsScreen* s = CurrentGraphicsScreen(screen->context)) {
-    std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+    std::lock_guard<ScreenLock> hold(screen->context->lock);
     r = s->cursorRow + 1;
     c = s->cursorColumn + 1;
   } else if (ConsoleDevice* console = screen->services.console) {
@@ -468,7 +468,7 @@ int glz_set_colours(glz_screen* screen, uint32_t foreground, uint32_t background
   if (foreground > s->colourMask || background > s->colourMask)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_set_colours: %u, %u beyond %d bits", foreground,
                 background, s->depth);
-  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+  std::lock_guard<ScreenLock> hold(screen->context->lock);
   s->foreground = foreground;
   s->background = background;
   ExpandGlyphRows(s);
@@ -479,7 +479,7 @@ int glz_get_colours(glz_screen* screen, uint32_t* foreground, uint32_t* backgrou
   GLZ_CHECK_SCREEN(screen);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_get_colours");
-  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+  std::lock_guard<ScreenLock> hold(screen->context->lock);
   if (foreground) *foreground = s->foreground;
   if (background) *background = s->background;
   return GLZ_OK;
@@ -505,7 +505,7 @@ int glz_set_palette(glz_screen* screen, int32_t index, uint8_t red, uint8_t gree
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_set_palette");
   if (int status = CheckPaletteEntry("glz_set_palette", s, index); status != GLZ_OK) return status;
-  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+  std::lock_guard<ScreenLock> hold(screen->context->lock);
   s->activePalette[index] = Rgb{red, green, blue};
   s->paletteChanged = true;
   MarkChangedLines(s, 0, s->height);
@@ -518,7 +518,7 @@ int glz_get_palette(glz_screen* screen, int32_t index, uint8_t* red, uint8_t* gr
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_get_palette");
   if (int status = CheckPaletteEntry("glz_get_palette", s, index); status != GLZ_OK) return status;
-  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+  std::lock_guard<ScreenLock> hold(screen->context->lock);
   const Rgb c = s->activePalette[index];
   if (red) *red = c.red;
   if (green) *green = c.green;
@@ -557,7 +557,7 @@ int glz_put_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t colour) {
                 s->width, s->height);
   if (colour > s->colourMask)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_put_pixel: colour %u beyond %d bits", colour, s->depth);
-  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+  std::lock_guard<ScreenLock> hold(screen->context->lock);
   StoreValue(PixelAt(s, x, y), s->bytesPerPixel, colour);
   MarkChangedLines(s, y, y + 1);
   return GLZ_OK;
@@ -571,7 +571,7 @@ int glz_get_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t* colour) {
   if (x < 0 || y < 0 || x >= s->width || y >= s->height)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_get_pixel: (%d, %d) is off the %d x %d picture", x, y,
                 s->width, s->height);
-  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+  std::lock_guard<ScreenLock> hold(screen->context->lock);
   std::uint32_t value = 0;
   std::memcpy(&value, PixelAt(s, x, y), static_cast<std::size_t>(s->bytesPerPixel));
   *colour = value;
@@ -593,7 +593,7 @@ int glz_fill_rect(glz_screen* screen, int32_t x, int32_t y, int32_t width, int32
   if (left >= right || top >= bottom)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_fill_rect: (%d, %d) %d x %d lies off the picture", x, y,
                 width, height);
-  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+  std::lock_guard<ScreenLock> hold(screen->context->lock);
   for (long long line = top; line < bottom; ++line) {
     std::uint8_t* at = PixelAt(s, static_cast<int>(left), static_cast<int>(line));
     if (s->bytesPerPixel == 1)
@@ -646,7 +646,7 @@ int glz_unlock_pixels(glz_screen* screen, int32_t first_line, int32_t end_line) 
 
 int glz_install_glyph_sets(glz_screen* screen) {
   GLZ_CHECK_SCREEN(screen);
-  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+  std::lock_guard<ScreenLock> hold(screen->context->lock);
   InstallGlyphSets(screen->context);
   return GLZ_OK;
 }
@@ -673,7 +673,7 @@ extern "C" {
 int glz_set_glyphs(glz_screen* screen, int32_t cell_height, const uint8_t* rows, size_t size) {
   GLZ_CHECK_SCREEN(screen);
   if (int status = CheckTable("glz_set_glyphs", cell_height, rows, size); status) return status;
-  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+  std::lock_guard<ScreenLock> hold(screen->context->lock);
   std::memcpy(GraphicsGlyphTable(screen->context, cell_height)->rowBytes, rows, size);
   return GLZ_OK;
 }
@@ -681,7 +681,7 @@ int glz_set_glyphs(glz_screen* screen, int32_t cell_height, const uint8_t* rows,
 int glz_get_glyphs(glz_screen* screen, int32_t cell_height, uint8_t* rows, size_t size) {
   GLZ_CHECK_SCREEN(screen);
   if (int status = CheckTable("glz_get_glyphs", cell_height, rows, size); status) return status;
-  std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+  std::lock_guard<ScreenLock> hold(screen->context->lock);
   std::memcpy(rows, GraphicsGlyphTable(screen->context, cell_height)->rowBytes, size);
   return GLZ_OK;
 }
@@ -836,7 +836,7 @@ int glz_push_event(glz_screen* screen, const glz_event* event) {
   const std::uint32_t modifiers =
       event->size > offsetof(glz_event, modifiers) ? LayerModifiers(event->modifiers) : 0;
   if (GraphicsScreenOpen(screen->context)) {
-    std::lock_guard<std::recursive_mutex> hold(screen->context->lock);
+    std::lock_guard<ScreenLock> hold(screen->context->lock);
     StoreWindowKeyCode(screen->context, code, scan, modifiers);
   } else {
     StoreConsoleKeyCode(screen->context, code,

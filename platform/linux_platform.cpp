@@ -1,5 +1,7 @@
 #include "platform/linux_platform.h"
 
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +26,15 @@ int ProgramPath(char* buffer, int size) {
   if (n <= 0) return 0;
   buffer[n] = '\0';
   return static_cast<int>(n);
+}
+
+void ProcessBarrier() { syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0); }
+
+// The expedited barrier must be registered before its first use; a kernel without it (or a
+// sandbox that refuses it) leaves the screens' locks to order both sides themselves.
+void (*AvailableProcessBarrier())() {
+  const long registered = syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0);
+  return registered == 0 ? ProcessBarrier : nullptr;
 }
 
 }  // namespace
@@ -56,9 +67,13 @@ const PlatformBackends& ThisPlatformBackends() {
 }
 
 const PlatformServices* LinuxPlatformServices() {
-  static const PlatformServices services = {
-      TerminalConsole(), SdlWindowBackend(),      PlayBeep, SleepMs, ProgramPath,
-      VirtualKeyToChar,  SetTerminalCloseHandler,
-  };
+  static const PlatformServices services = [] {
+    PlatformServices s = {
+        TerminalConsole(), SdlWindowBackend(),      PlayBeep, SleepMs, ProgramPath,
+        VirtualKeyToChar,  SetTerminalCloseHandler,
+    };
+    s.processBarrier = AvailableProcessBarrier();
+    return s;
+  }();
   return &services;
 }

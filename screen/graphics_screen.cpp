@@ -50,7 +50,7 @@ void CloseOpenScreen(ScreenContext* c) {
   // The window thread takes the lock itself: it is stopped and joined before the screen goes.
   CloseScreenWindow(s->window);
   {
-    std::lock_guard<std::recursive_mutex> hold(c->lock);
+    std::lock_guard<ScreenLock> hold(c->lock);
     c->graphics.open = nullptr;
   }
   delete s;
@@ -229,7 +229,7 @@ std::int32_t SetScreenMode(ScreenContext* c, std::int32_t mode, std::int32_t dep
   }
 
   {
-    std::lock_guard<std::recursive_mutex> hold(c->lock);
+    std::lock_guard<ScreenLock> hold(c->lock);
     c->graphics.open = s.release();
   }
   if (!c->graphics.endHandlerRegistered) {

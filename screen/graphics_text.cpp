@@ -9,6 +9,7 @@
 #include "screen/graphics_screen.h"
 #include "screen/print_rules.h"
 #include "screen/screen_context.h"
+#include "screen/screen_window.h"
 
 namespace {
 
@@ -136,13 +137,88 @@ void MoveCursor(GraphicsScreen* s, int row, int column) {
 
 }  // namespace
 
+namespace {
+
+// One cell of H rows: for each row its 8 pixels looked up expanded, and one 8-byte store.
+template <int H>
+void DrawLoneCell(std::uint8_t* cell, std::size_t pitch, const std::uint8_t* glyph,
+                  const std::uint64_t* expanded) {
+#pragma GCC unroll 16
+  for (int r = 0; r < H; ++r) std::memcpy(cell + r * pitch, &expanded[glyph[r]], 8);
+}
+
+// The marks of one cell row's window lines, 8 to 32 of them, in two overlapping stores.
+void MarkCellRow(GraphicsScreen* s, int first, int lines) {
+  static constexpr std::uint8_t kMarked[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  const int n = lines * s->lineRepeat;
+  std::uint8_t* marks = s->changedLines.get() + first * s->lineRepeat;
+  if (n >= 8 && n <= 16) {
+    std::memcpy(marks, kMarked, 8);
+    std::memcpy(marks + n - 8, kMarked, 8);
+  } else if (n > 16 && n <= 32) {
+    std::memcpy(marks, kMarked, 16);
+    std::memcpy(marks + n - 16, kMarked, 16);
+  } else {
+    std::memset(marks, 1, static_cast<std::size_t>(n));
+  }
+  WakeScreenWindow(s->window);
+}
+
+// A request of one character that lands in a cell, the commonest print of all, without the
+// rules' set-up: its cell is drawn at the cursor, and the cursor moves one cell on, to the next
+// row after the last column, or stays in the bottom-right cell with the line feed deferred, as
+// the rules would have it. False, with nothing done, for what it does not cover: a control code,
+// the lone 255, a deferred line feed, pixels wider than a byte.
+bool PrintLoneCharacter(const TextView& view, GraphicsScreen* s, std::uint8_t b) {
+  if (!WrittenIntoACell(b) || b == 255 || s->pendingLineFeed || s->bytesPerPixel != 1) return false;
+  const int h = s->glyphTable->cellHeight;
+  const std::uint8_t* glyph = s->glyphTable->rowBytes + b * h;
+  const int top = std::clamp(view.first - 1, 0, s->textRows - 1);
+  const int bottom = std::clamp(view.last - 1, top, s->textRows - 1);
+  const int right = s->textColumns - 1;
+  const int x = std::clamp(s->cursorColumn, 0, right);
+  const int y = std::clamp(s->cursorRow, 0, bottom);
+  const std::size_t pitch = static_cast<std::size_t>(s->pitch);
+  std::uint8_t* cell = PagePixels(s, s->workPage) + static_cast<std::size_t>(y) * h * pitch +
+                       static_cast<std::size_t>(x) * 8;
+  switch (h) {
+    case 16:
+      DrawLoneCell<16>(cell, pitch, glyph, s->expandedRows);
+      break;
+    case 14:
+      DrawLoneCell<14>(cell, pitch, glyph, s->expandedRows);
+      break;
+    case 8:
+      DrawLoneCell<8>(cell, pitch, glyph, s->expandedRows);
+      break;
+    default:
+      return false;
+  }
+  if (x < right) {
+    s->cursorColumn = x + 1;
+    s->cursorRow = y;
+  } else if (y < bottom) {
+    s->cursorColumn = 0;
+    s->cursorRow = y + 1;
+  } else {
+    s->cursorColumn = right;
+    s->cursorRow = y;
+    s->pendingLineFeed = true;
+  }
+  if (s->workPage == s->visiblePage) MarkCellRow(s, y * h, h);
+  return true;
+}
+
+}  // namespace
+
 void GraphicsPrintRequest(ScreenContext* c, const std::uint8_t* bytes, int count) {
   if (count == 0) return;
   DrawContext context{nullptr, 0, 0, 0};
   {
-    std::lock_guard<std::recursive_mutex> hold(c->lock);
-    GraphicsScreen* s = CurrentGraphicsScreen(c);
+    std::lock_guard<ScreenLock> hold(c->lock);
+    GraphicsScreen* s = c->graphics.open;
     if (!s) return;
+    if (count == 1 && PrintLoneCharacter(c->textView, s, bytes[0])) return;
 
     context.screen = s;
     PrintTarget target{};
@@ -155,16 +231,7 @@ void GraphicsPrintRequest(ScreenContext* c, const std::uint8_t* bytes, int count
     ViewRows(c->textView, s, &target.top, &target.bottom);
     target.x = std::clamp(s->cursorColumn, 0, target.right);
     target.y = std::clamp(s->cursorRow, 0, target.bottom);
-
-    // A lone character short of the row's end, the commonest print of all, is what the rules
-    // would make of it: its cell at the cursor, and the cursor one cell on.
-    if (count == 1 && WrittenIntoACell(bytes[0]) && !s->pendingLineFeed &&
-        target.x < target.right) {
-      GraphicsWrite(&target, bytes, 1);
-      target.x += 1;
-    } else {
-      RunPrintRequest(&target, &s->pendingLineFeed, bytes, count);
-    }
+    RunPrintRequest(&target, &s->pendingLineFeed, bytes, count);
 
     s->cursorColumn = target.x;
     s->cursorRow = target.y;
@@ -174,7 +241,7 @@ void GraphicsPrintRequest(ScreenContext* c, const std::uint8_t* bytes, int count
 }
 
 void GraphicsClearScreen(ScreenContext* c, int argument) {
-  std::lock_guard<std::recursive_mutex> hold(c->lock);
+  std::lock_guard<ScreenLock> hold(c->lock);
   GraphicsScreen* s = CurrentGraphicsScreen(c);
   if (!s) return;
   const TextView& view = c->textView;
@@ -210,7 +277,7 @@ void GraphicsClearScreen(ScreenContext* c, int argument) {
 }
 
 void GraphicsPlaceCursor(ScreenContext* c, int row, int column) {
-  std::lock_guard<std::recursive_mutex> hold(c->lock);
+  std::lock_guard<ScreenLock> hold(c->lock);
   if (GraphicsScreen* s = CurrentGraphicsScreen(c)) MoveCursor(s, row, column);
 }
 

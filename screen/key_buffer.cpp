@@ -58,7 +58,7 @@ void StoreWindowKeyCode(ScreenContext* screen, std::int32_t code, int scanCode,
 }
 
 bool TakeWindowKeyRegistered(ScreenContext* screen) {
-  std::lock_guard<std::recursive_mutex> hold(screen->lock);
+  std::lock_guard<ScreenLock> hold(screen->lock);
   const bool registered = screen->keys.window.keyRegistered != 0;
   screen->keys.window.keyRegistered = 0;
   return registered;

@@ -174,7 +174,7 @@ bool TakeConsoleEvent(ScreenContext* screen, KeyEvent* event) {
 }
 
 bool TakeWindowEvent(ScreenContext* screen, KeyEvent* event) {
-  std::lock_guard<std::recursive_mutex> hold(screen->lock);
+  std::lock_guard<ScreenLock> hold(screen->lock);
   std::int32_t code = 0;
   int slot = 0;
   if (!TakeOldest(&screen->keys.window, &code, &slot)) return false;
@@ -236,7 +236,7 @@ void WakeKeyWaits(ScreenContext* screen) {
 
 void DropStoredKeys(ScreenContext* screen) {
   if (GraphicsScreenOpen(screen)) {
-    std::lock_guard<std::recursive_mutex> hold(screen->lock);
+    std::lock_guard<ScreenLock> hold(screen->lock);
     KeyBuffer<WindowKeySlots>& windowKeys = screen->keys.window;
     windowKeys.head = windowKeys.tail;
     windowKeys.keyRegistered = 0;
@@ -250,7 +250,7 @@ void DropStoredKeys(ScreenContext* screen) {
 
 bool KeysStored(ScreenContext* screen) {
   if (GraphicsScreenOpen(screen)) {
-    std::lock_guard<std::recursive_mutex> hold(screen->lock);
+    std::lock_guard<ScreenLock> hold(screen->lock);
     return screen->keys.window.head != screen->keys.window.tail;
   }
   ConsoleKeyBuffer& consoleKeys = screen->keys.console;

@@ -11,6 +11,7 @@ ScreenContext* NewScreenContext(const PlatformServices* services) {
   auto* screen = new (std::nothrow) ScreenContext;
   if (screen == nullptr) return nullptr;
   screen->platform = services;
+  screen->lock.UseProcessBarrier(services->processBarrier);
   // The built-in glyphs from the start: glyph sets installed before the first switch into a
   // graphics mode stay.
   ScreenContext::Glyphs& g = screen->glyphs;

@@ -2,7 +2,7 @@
 // the layer takes it first; the layer keeps no state anywhere else (its mode table, palettes and
 // key tables are constant data). Contexts are independent: several may be used side by side,
 // each by one thread at a time (the window thread of its graphics screen aside, which takes the
-// context's lock).
+// window's side of the context's lock).
 #pragma once
 
 #include <atomic>
@@ -14,6 +14,7 @@
 #include "screen/console_screen.h"
 #include "screen/key_buffer.h"
 #include "screen/screen_layer.h"
+#include "screen/screen_lock.h"
 
 struct GraphicsScreen;
 
@@ -22,9 +23,9 @@ struct ScreenContext {
   const ScreenOperations* graphicsOperations = nullptr;  // nullptr while the console is current
   TextView textView;
 
-  // The counted lock between the program's thread and the window's thread: it guards the
-  // framebuffer, the changed-line marks, the palette and the window's key ring.
-  std::recursive_mutex lock;
+  // The lock between the program's thread and the window's thread (screen_lock.h): it guards
+  // the framebuffer, the changed-line marks, the palette and the window's key ring.
+  ScreenLock lock;
 
   struct EndHandlers {
     static constexpr int Capacity = 8;

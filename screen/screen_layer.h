@@ -32,6 +32,10 @@ struct PlatformServices {
   // serving the windows while it lasts and returns once the count has moved, the time is up, or
   // console input has come for the console's wait to read. nullptr: the waits sleep on the signal.
   void (*waitForKeySignal)(ScreenContext* screen, std::uint64_t seen, int timeoutMs) = nullptr;
+  // Makes every running thread of the process pass a full memory barrier before it returns; it
+  // lets the program's side of a screen's lock do without one (screen_lock.h). nullptr where the
+  // system has none.
+  void (*processBarrier)() = nullptr;
 };
 
 const PlatformServices& Platform(const ScreenContext* screen);

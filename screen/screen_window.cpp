@@ -61,9 +61,13 @@ WindowState::Phase WaitPast(WindowState* w, WindowState::Phase a, WindowState::P
   return w->phase;
 }
 
+// A window served in turns runs on the program's thread.
+LockSide SideOf(const WindowState* w) { return w->inTurns ? LockSide::Program : LockSide::Window; }
+
 WindowMessageResult HostDeliver(WindowHost* host, const WindowMessage& message,
                                 const KeyboardState& keys) {
-  return DeliverWindowMessage(static_cast<WindowState*>(host)->context, message, keys);
+  auto* w = static_cast<WindowState*>(host);
+  return DeliverWindowMessage(w->context, message, keys, SideOf(w));
 }
 
 void HostDisplayLost(WindowHost* host) {
@@ -79,7 +83,8 @@ void HostLeaveThread(WindowHost* host) {
 
 void HostServeTurn(WindowHost* host) {
   auto* w = static_cast<WindowState*>(host);
-  if (w->inTurns && w->window) ServeWindowTurn(w->context, w->backend, w->window, w->screen);
+  if (w->inTurns && w->window)
+    ServeWindowTurn(w->context, w->backend, w->window, w->screen, LockSide::Program);
 }
 
 void RunWindow(std::shared_ptr<WindowState> w) {
@@ -95,7 +100,8 @@ void RunWindow(std::shared_ptr<WindowState> w) {
     // Cleared before the turn takes the changes: a print after this point wakes the thread again.
     w->wakePending.store(false, std::memory_order_release);
     const auto turn = std::chrono::steady_clock::now();
-    if (ServeWindowTurn(w->context, w->backend, window, w->screen)) continue;  // the whole picture
+    if (ServeWindowTurn(w->context, w->backend, window, w->screen, LockSide::Window))
+      continue;  // the whole picture
     if (w->stop.load(std::memory_order_acquire)) break;
     if (w->wakePending.load(std::memory_order_acquire)) {
       std::this_thread::sleep_until(turn + kFrameInterval);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "screen/mode_table.h"
+#include "screen/screen_lock.h"
 #include "screen/window_messages.h"
 
 struct GraphicsScreen;
@@ -99,10 +100,10 @@ void WakeScreenWindow(ScreenWindow* window);
 // the lock, the backend converts and presents them and takes the window's events (each message
 // through the host's deliverMessage, which takes the lock for it). Returns true when the window
 // asked for its whole picture again: every line is marked for the next turn by then. Runs where
-// the backend's operations run.
+// the backend's operations run, taking that thread's side of the lock.
 bool ServeWindowTurn(ScreenContext* context, const WindowBackend* backend, void* window,
-                     GraphicsScreen* screen);
+                     GraphicsScreen* screen, LockSide side);
 
 // The keyboard handling of a message, with the screen's lock held for it.
 WindowMessageResult DeliverWindowMessage(ScreenContext* context, const WindowMessage& message,
-                                         const KeyboardState& keys);
+                                         const KeyboardState& keys, LockSide side);

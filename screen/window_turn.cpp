@@ -44,10 +44,10 @@ Changes TakeChanges(GraphicsScreen* s) {
 }  // namespace
 
 bool ServeWindowTurn(ScreenContext* context, const WindowBackend* backend, void* window,
-                     GraphicsScreen* screen) {
+                     GraphicsScreen* screen, LockSide side) {
   Changes changes;
   {
-    std::lock_guard<std::recursive_mutex> hold(context->lock);
+    LockHold hold(context->lock, side);
     changes = TakeChanges(screen);
   }
   // The copies belong to this thread: the conversion runs while the program draws on.
@@ -55,7 +55,7 @@ bool ServeWindowTurn(ScreenContext* context, const WindowBackend* backend, void*
   if (changes.band.lines > 0) backend->showLines(window, &changes.band);
   if (changes.palette || changes.band.lines > 0) backend->present(window);
   if (!backend->handleEvents(window)) return false;
-  std::lock_guard<std::recursive_mutex> hold(context->lock);
+  LockHold hold(context->lock, side);
   std::memset(screen->changedLines.get(), 1,
               static_cast<size_t>(screen->height * screen->lineRepeat));
   screen->paletteChanged = true;  // a new form of the window needs its colours again
@@ -63,7 +63,7 @@ bool ServeWindowTurn(ScreenContext* context, const WindowBackend* backend, void*
 }
 
 WindowMessageResult DeliverWindowMessage(ScreenContext* context, const WindowMessage& message,
-                                         const KeyboardState& keys) {
-  std::lock_guard<std::recursive_mutex> hold(context->lock);
+                                         const KeyboardState& keys, LockSide side) {
+  LockHold hold(context->lock, side);
   return HandleWindowMessage(context, message, keys);
 }

@@ -125,6 +125,101 @@ TEST_F(GraphicsText, TwoTwoFiftyFivesInOneRequestAreTwoGlyphCells) {
   EXPECT_TRUE(CellShows(1, 0, 255));
 }
 
+// What a text leaves behind: the picture, the cursor, the deferred line feed, the marked lines
+// and the beeps. A request marks one band from its first changed line to its last, so the marks
+// of one request may hold more lines than those of its characters one by one.
+struct TextOutcome {
+  std::vector<std::uint8_t> picture, marks;
+  int column, row;
+  bool pendingLineFeed;
+  int beeps;
+  bool operator==(const TextOutcome&) const = default;
+};
+
+struct OneByOneCase {
+  const char* name;
+  int mode;
+  TextView view;  // {1, 0}: the whole grid
+  int row, column;
+  std::string text;
+};
+
+std::string Printable(int n, int from) {
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    const int code = (from + i * 7) % 256;
+    // Every code but the five that move or beep, and 255, which alone is a mark.
+    const bool special = code == 7 || code == 8 || code == 9 || code == 10 || code == 13;
+    text += static_cast<char>(special || code == 255 ? 'a' + i % 26 : code);
+  }
+  return text;
+}
+
+// A text printed one character a request leaves what the same text in one request leaves.
+TEST_F(GraphicsText, OneCharacterARequestLeavesWhatOneRequestLeaves) {
+  const OneByOneCase cases[] = {
+      {"a screenful and more, wrapping at each row end and scrolling after the last cell",
+       18,
+       {1, 0},
+       1,
+       1,
+       Printable(80 * 30 + 85, 0)},
+      {"the last cell, then more", 18, {1, 0}, 30, 80, "Z" + Printable(3, 40)},
+      {"the last cell, a step back and a character", 18, {1, 0}, 30, 80, "Z\bY"},
+      {"the last column of a middle row", 18, {1, 0}, 5, 80, Printable(3, 90)},
+      {"control codes among the characters",
+       18,
+       {1, 0},
+       1,
+       1,
+       "ab\tc\r\nd\be\af\n\n\rg\x01\x0b\x0c\x1b" + Printable(70, 3) + "\t\tz"},
+      {"a narrow view, wrapping and scrolling inside it", 18, {5, 10}, 10, 78, Printable(200, 11)},
+      {"fourteen-row cells past the last cell", 9, {1, 0}, 25, 79, Printable(100, 200)},
+  };
+  for (const OneByOneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextOutcome outcome[2];
+    for (int oneByOne = 0; oneByOne < 2; ++oneByOne) {
+      ASSERT_EQ(SetScreenMode(context, c.mode, 8, 0, 0), 0);
+      FillGlyphPatterns();
+      GraphicsScreen& s = Screen();
+      if (c.view.last != 0) context->textView = c.view;
+      ASSERT_TRUE(PlaceCursor(context, c.row, c.column));
+      // Held throughout, so that the window takes no marks away meanwhile.
+      std::lock_guard<ScreenLock> hold(context->lock);
+      const int windowLines = s.height * s.lineRepeat;
+      std::fill(s.changedLines.get(), s.changedLines.get() + windowLines, 0);
+      const int beepsBefore = platform.beeps;
+      if (oneByOne) {
+        for (char b : c.text) Print(std::string(1, b));
+      } else {
+        Print(c.text);
+      }
+      outcome[oneByOne] = {
+          Picture(),         {s.changedLines.get(), s.changedLines.get() + windowLines},
+          s.cursorColumn,    s.cursorRow,
+          s.pendingLineFeed, platform.beeps - beepsBefore};
+    }
+    const TextOutcome &bulk = outcome[0], &single = outcome[1];
+    EXPECT_TRUE(single.picture == bulk.picture);
+    // Every line that shows something is marked, and only lines the request would mark.
+    const GraphicsScreen& s = Screen();
+    for (int line = 0; line < s.height; ++line) {
+      const auto from = single.picture.begin() + static_cast<std::ptrdiff_t>(line) * s.pitch;
+      const bool drawn = std::any_of(from, from + s.width, [&](std::uint8_t p) {
+        return p != static_cast<std::uint8_t>(s.background);
+      });
+      const int mark = single.marks[line * s.lineRepeat];
+      EXPECT_TRUE(mark || !drawn) << "line " << line << " is drawn and not marked";
+      EXPECT_TRUE(!mark || bulk.marks[line * s.lineRepeat]) << "line " << line;
+    }
+    EXPECT_EQ(single.column, bulk.column);
+    EXPECT_EQ(single.row, bulk.row);
+    EXPECT_EQ(single.pendingLineFeed, bulk.pendingLineFeed);
+    EXPECT_EQ(single.beeps, bulk.beeps);
+  }
+}
+
 TEST_F(GraphicsText, CellsAreOpaqueAndReadTheTableAtTheMomentOfDrawing) {
   ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
   FillGlyphPatterns();
@@ -339,7 +434,7 @@ TEST_F(GraphicsTest, PlaceCursorOutsideANarrowViewIsRefused) {
 TEST_F(GraphicsTest, ARequestMarksExactlyTheLinesOfTheRowsItTouched) {
   ASSERT_EQ(SetScreenMode(context, 9, 8, 0, 0), 0);
   // The window thread clears marks as it shows them: hold it off while looking.
-  std::lock_guard<std::recursive_mutex> hold(context->lock);
+  std::lock_guard<ScreenLock> hold(context->lock);
   GraphicsScreen& s = Screen();
   auto marked = [&s] {
     std::vector<int> lines;

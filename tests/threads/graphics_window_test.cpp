@@ -31,7 +31,7 @@ int ThreadCount() {
 }
 
 bool AnyLineMarked(ScreenContext* context) {
-  std::lock_guard<std::recursive_mutex> hold(context->lock);
+  std::lock_guard<ScreenLock> hold(context->lock);
   GraphicsScreen* s = CurrentGraphicsScreen(context);
   for (int y = 0; y < s->height * s->lineRepeat; ++y)
     if (s->changedLines[y]) return true;
@@ -137,7 +137,7 @@ TEST_F(GraphicsTest, TheWindowConvertsWholeLinesOfOneMomentWithoutHoldingTheLock
   for (int k = 0; k < 2; ++k) {
     PlaceCursor(context, 1, 1);
     Print(screens[k]);
-    std::lock_guard<std::recursive_mutex> hold(context->lock);
+    std::lock_guard<ScreenLock> hold(context->lock);
     pictures[k]->assign(PagePixels(&s, 0), PagePixels(&s, 0) + bytes);
   }
   checker.checking.store(true, std::memory_order_release);
@@ -173,6 +173,72 @@ TEST_F(GraphicsTest, TheWindowConvertsWholeLinesOfOneMomentWithoutHoldingTheLock
   EXPECT_EQ(checker.torn, 0) << "of " << checker.lines << " lines handed to the window";
 }
 
+// ---- One-character prints against the window's turns ------------------------------------
+// A window that looks at every cell of the bands it is handed: its rows must all come from one
+// glyph, 'A' or 'B', or all be blank; a cell of mixed rows was taken in the middle of a print.
+struct CellCheckingWindow {
+  std::atomic<int> cells{0}, torn{0};
+  std::mutex lock;
+  std::condition_variable woken;
+  bool wakes = false;
+  std::uint8_t rowOf[3][16];  // the rows of 'A', of 'B' and of a blank cell
+};
+CellCheckingWindow cellChecker;
+
+void* CellCheckerOpen(const WindowRequest*) { return &cellChecker; }
+void CellCheckerLines(void*, const FramebufferBand* band) {
+  for (int top = band->first - band->first % 16; top + 16 <= band->first + band->lines; top += 16)
+    for (int column = 0; column < band->pitch / 8; ++column) {
+      int rowsOf[3] = {0, 0, 0};
+      for (int r = 0; r < 16; ++r) {
+        const std::uint8_t* at = band->pixels + (top - band->first + r) * band->pitch + column * 8;
+        for (int which = 0; which < 3; ++which) {
+          bool same = true;
+          for (int k = 0; k < 8; ++k)
+            same = same && (at[k] == 15) == (((cellChecker.rowOf[which][r] >> k) & 1) != 0);
+          rowsOf[which] += same;
+        }
+      }
+      ++cellChecker.cells;
+      if (rowsOf[0] != 16 && rowsOf[1] != 16 && rowsOf[2] != 16) ++cellChecker.torn;
+    }
+}
+void CellCheckerWait(void*) {
+  std::unique_lock<std::mutex> hold(cellChecker.lock);
+  cellChecker.woken.wait_for(hold, std::chrono::milliseconds(5), [] { return cellChecker.wakes; });
+  cellChecker.wakes = false;
+}
+void CellCheckerWake(void*) {
+  std::lock_guard<std::mutex> hold(cellChecker.lock);
+  cellChecker.wakes = true;
+  cellChecker.woken.notify_one();
+}
+const WindowBackend kCellCheckingWindow = {CellCheckerOpen,  CheckerClose,   CheckerPalette,
+                                           CellCheckerLines, CheckerPresent, CheckerEvents,
+                                           CellCheckerWait,  CellCheckerWake};
+
+TEST_F(GraphicsTest, TheWindowNeverTakesACellInTheMiddleOfAOneCharacterPrint) {
+  platform.services.window = &kCellCheckingWindow;
+  GlyphTable& glyphs = *GraphicsGlyphTable(context, 16);
+  for (int r = 0; r < 16; ++r) {
+    cellChecker.rowOf[0][r] = static_cast<std::uint8_t>(0x5A ^ r);
+    cellChecker.rowOf[1][r] = static_cast<std::uint8_t>(~(0x5A ^ r));
+    cellChecker.rowOf[2][r] = 0;
+    glyphs.rowBytes['A' * 16 + r] = cellChecker.rowOf[0][r];
+    glyphs.rowBytes['B' * 16 + r] = cellChecker.rowOf[1][r];
+  }
+  ASSERT_EQ(SetScreenMode(context, 18, 8, 0, 0), 0);
+  Print(std::string(80 * 30, 'A'));
+  for (int round = 0; round < 400; ++round) {
+    PlaceCursor(context, 1, 1);
+    for (int i = 0; i < 80 * 30; ++i) Print(std::string(1, (i + round) % 3 ? 'A' : 'B'));
+  }
+  EXPECT_TRUE(EventuallyShown(context));
+  CloseGraphicsScreen(context);
+  EXPECT_GT(cellChecker.cells, 0);
+  EXPECT_EQ(cellChecker.torn, 0) << "of " << cellChecker.cells << " cells handed to the window";
+}
+
 // ---- A beep inside a graphics print ---------------------------------------------------------
 
 bool lockWasFree = false;
@@ -185,9 +251,9 @@ void CheckingBeep(int, int) {
   std::thread([] {
     // The window's own thread may hold the lock for a moment; a print would hold it throughout.
     for (int i = 0; i < 1000 && !lockWasFree; ++i) {
-      if (beepingScreen->lock.try_lock()) {
+      if (beepingScreen->lock.TryLockFromWindow()) {
         lockWasFree = true;
-        beepingScreen->lock.unlock();
+        beepingScreen->lock.UnlockFromWindow();
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }

@@ -294,7 +294,7 @@ class SdlToRing : public testing::Test {
  protected:
   std::vector<WindowMessageResult> Feed(const SDL_Event& event) {
     std::vector<WindowMessageResult> results;
-    std::lock_guard<std::recursive_mutex> hold(screen->lock);
+    LockHold hold(screen->lock, LockSide::Window);
     const KeyboardState keys = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP
                                    ? KeyboardStateOf(event.key.keysym.mod)
                                    : KeyboardState{};

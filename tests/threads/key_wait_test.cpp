@@ -219,7 +219,7 @@ TEST_F(ConsoleWait, TheEndHandlersRunNewestFirst) {
 }
 
 void HandleCloseBoxForTest(ScreenContext* screen) {
-  std::lock_guard<std::recursive_mutex> hold(screen->lock);
+  LockHold hold(screen->lock, LockSide::Window);  // as the window's thread takes it
   HandleWindowMessage(screen, WindowMessage{WindowMessageKind::Close, 0, 0, false, false, 1, 0},
                       {});
 }

@@ -48,7 +48,7 @@ TEST(KeyRing, EveryStoreSetsTheFlagAgain) {
 class WindowKeys : public testing::Test {
  protected:
   WindowMessageResult Handle(WindowMessage message, KeyboardState keys = {}) {
-    std::lock_guard<std::recursive_mutex> hold(screen->lock);  // as the window's thread holds it
+    LockHold hold(screen->lock, LockSide::Window);  // as the window's thread holds it
     return HandleWindowMessage(screen, message, keys);
   }
   static WindowMessage Key(WindowMessageKind kind, int virtualKey, int scanCode, int character,

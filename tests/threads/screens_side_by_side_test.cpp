@@ -51,7 +51,7 @@ ScreenRun UseScreen(int which) {
                 static_cast<int>(text.size()), true);
 
   std::thread typist([s, which] {
-    std::lock_guard<std::recursive_mutex> hold(s->lock);
+    LockHold hold(s->lock, LockSide::Window);
     StoreWindowKeyCode(s, 'a' + which);
   });
   const KeyEvent got = WaitForKeyEvent(s, -1);
@@ -59,7 +59,7 @@ ScreenRun UseScreen(int which) {
   run.key = got.code;
 
   GraphicsScreen* g = CurrentGraphicsScreen(s);
-  std::lock_guard<std::recursive_mutex> hold(s->lock);
+  std::lock_guard<ScreenLock> hold(s->lock);
   const std::uint8_t* page = PagePixels(g, 0);
   run.picture.assign(page, page + static_cast<std::size_t>(g->height) * g->pitch);
   return run;
