@@ -39,8 +39,11 @@ void DrawScalar(const CellRun& run) {
 #if GLIFOZA_X86_VECTORS
 
 // A glyph's rows in the low bytes of a register. A 16-byte load of a 14-row glyph reaches into
-// the next glyph, which is harmless, except past the last glyph, where it would leave the table.
-template <int H>
+// the next glyph, which is harmless, except past the last glyph, where it would leave the table:
+// that one is loaded from two bytes before and shifted down. A caller that knows code 255 is
+// not among its codes leaves out the test (MayBeLast false), which costs a loop gathering many
+// glyphs at once a fifth of its speed.
+template <int H, bool MayBeLast = true>
 GLIFOZA_TARGET("ssse3")
 GLIFOZA_INLINE __m128i LoadGlyph(const std::uint8_t* rows, std::uint8_t code) {
   const std::uint8_t* g = rows + code * H;
@@ -49,10 +52,9 @@ GLIFOZA_INLINE __m128i LoadGlyph(const std::uint8_t* rows, std::uint8_t code) {
   } else if constexpr (H == 16) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(g));
   } else {
-    if (code * H + 16 <= 256 * H) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(g));
-    std::uint8_t padded[16] = {};
-    std::memcpy(padded, g, H);
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded));
+    static_assert(255 * H + 16 > 256 * H && 254 * H + 16 <= 256 * H);
+    if (!MayBeLast || code != 255) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(g));
+    return _mm_srli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g + H - 16)), 16 - H);
   }
 }
 
@@ -241,43 +243,64 @@ void DrawAvx2(const CellRun& run) {
 // of one cell's glyph; for each pixel row one bit shuffle picks the row's bits of all eight cells
 // into a mask, which picks each pixel's colour. Runs of fewer than eight cells, and the cells
 // before the first 64-byte boundary, are written with masked stores.
+//
+// Loads are what this loop pays for beside its stores: each one issued among a stream of stores
+// costs far more than its own work. So the eight codes of a group come in one load, and a long
+// run gathers the glyphs of several groups first and then stores pixel line by pixel line, each
+// line's pixels one after the other, which the caches take faster than a column of lines.
 struct Colours64 {
   __m512i background, foreground;
 };
 
-// Glyphs of codes[first], codes[first + 2], codes[first + 4] and codes[first + 6], one per lane.
-template <int H>
-GLIFOZA_TARGET(GLIFOZA_AVX512)
-GLIFOZA_INLINE __m512i
-    EveryOtherGlyph(const std::uint8_t* glyphRows, const std::uint8_t* codes, int first) {
-  __m512i g = _mm512_castsi128_si512(LoadGlyph<H>(glyphRows, codes[first]));
-  g = _mm512_inserti32x4(g, LoadGlyph<H>(glyphRows, codes[first + 2]), 1);
-  g = _mm512_inserti32x4(g, LoadGlyph<H>(glyphRows, codes[first + 4]), 2);
-  return _mm512_inserti32x4(g, LoadGlyph<H>(glyphRows, codes[first + 6]), 3);
+// The eight codes from one load; byte i is codes[i].
+GLIFOZA_INLINE std::uint64_t EightCodes(const std::uint8_t* codes) {
+  std::uint64_t eight;
+  std::memcpy(&eight, codes, 8);
+  return eight;
+}
+// Whether code 255 is among the eight: a byte of all ones is a zero byte of the complement.
+GLIFOZA_INLINE bool HoldsCode255(std::uint64_t eight) {
+  const std::uint64_t inverted = ~eight;
+  return ((inverted - 0x0101010101010101u) & eight & 0x8080808080808080u) != 0;
+}
+GLIFOZA_INLINE std::uint8_t CodeOf(std::uint64_t eight, int i) {
+  return static_cast<std::uint8_t>(eight >> (8 * i));
 }
 
-// The 8-row glyphs of codes[0] and codes[1] side by side.
+// Glyphs of codes first, first + 2, first + 4 and first + 6 of the eight, one per lane.
+template <int H, bool MayBeLast>
 GLIFOZA_TARGET(GLIFOZA_AVX512)
-GLIFOZA_INLINE __m128i TwoGlyphs8(const std::uint8_t* glyphRows, const std::uint8_t* codes) {
-  const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphRows + codes[0] * 8));
-  const auto* second = reinterpret_cast<const double*>(glyphRows + codes[1] * 8);
+GLIFOZA_INLINE __m512i
+    EveryOtherGlyph(const std::uint8_t* glyphRows, std::uint64_t eight, int first) {
+  __m512i g = _mm512_castsi128_si512(LoadGlyph<H, MayBeLast>(glyphRows, CodeOf(eight, first)));
+  g = _mm512_inserti32x4(g, LoadGlyph<H, MayBeLast>(glyphRows, CodeOf(eight, first + 2)), 1);
+  g = _mm512_inserti32x4(g, LoadGlyph<H, MayBeLast>(glyphRows, CodeOf(eight, first + 4)), 2);
+  return _mm512_inserti32x4(g, LoadGlyph<H, MayBeLast>(glyphRows, CodeOf(eight, first + 6)), 3);
+}
+
+// The 8-row glyphs of codes i and i + 1 of the eight side by side.
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+GLIFOZA_INLINE __m128i TwoGlyphs8(const std::uint8_t* glyphRows, std::uint64_t eight, int i) {
+  const __m128i first =
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphRows + CodeOf(eight, i) * 8));
+  const auto* second = reinterpret_cast<const double*>(glyphRows + CodeOf(eight, i + 1) * 8);
   return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(first), second));
 }
 
 // rows[0]: rows 0-7 of cell c in 64-bit group c; rows[1]: rows 8 to 15.
-template <int H>
+template <int H, bool MayBeLast = true>
 GLIFOZA_TARGET(GLIFOZA_AVX512)
 GLIFOZA_INLINE
-    void GlyphsOfEight(const std::uint8_t* glyphRows, const std::uint8_t* codes, __m512i* rows) {
+    void GlyphsOfEight(const std::uint8_t* glyphRows, std::uint64_t eight, __m512i* rows) {
   if constexpr (H == 8) {  // two glyphs to a lane straight from the loads
-    __m512i g = _mm512_castsi128_si512(TwoGlyphs8(glyphRows, codes));
-    g = _mm512_inserti32x4(g, TwoGlyphs8(glyphRows, codes + 2), 1);
-    g = _mm512_inserti32x4(g, TwoGlyphs8(glyphRows, codes + 4), 2);
-    rows[0] = _mm512_inserti32x4(g, TwoGlyphs8(glyphRows, codes + 6), 3);
+    __m512i g = _mm512_castsi128_si512(TwoGlyphs8(glyphRows, eight, 0));
+    g = _mm512_inserti32x4(g, TwoGlyphs8(glyphRows, eight, 2), 1);
+    g = _mm512_inserti32x4(g, TwoGlyphs8(glyphRows, eight, 4), 2);
+    rows[0] = _mm512_inserti32x4(g, TwoGlyphs8(glyphRows, eight, 6), 3);
     return;
   }
-  const __m512i even = EveryOtherGlyph<H>(glyphRows, codes, 0);
-  const __m512i odd = EveryOtherGlyph<H>(glyphRows, codes, 1);
+  const __m512i even = EveryOtherGlyph<H, MayBeLast>(glyphRows, eight, 0);
+  const __m512i odd = EveryOtherGlyph<H, MayBeLast>(glyphRows, eight, 1);
   rows[0] = _mm512_unpacklo_epi64(even, odd);
   if constexpr (H > 8) rows[1] = _mm512_unpackhi_epi64(even, odd);
 }
@@ -308,10 +331,52 @@ GLIFOZA_INLINE
     void DrawEightAvx512(const Colours64& colours, const std::uint8_t* glyphRows, std::size_t pitch,
                          const std::uint8_t* codes, std::uint8_t* cell) {
   __m512i rows[2];
-  GlyphsOfEight<H>(glyphRows, codes, rows);
+  GlyphsOfEight<H>(glyphRows, EightCodes(codes), rows);
   std::uint8_t* line = cell;
 #pragma GCC unroll 16
   for (int r = 0; r < H; ++r, line += pitch) _mm512_storeu_si512(line, EightRow(colours, rows, r));
+}
+
+// Groups of eight cells gathered together, then drawn line by line: as many as stay in registers
+// beside the bit picks and the colours (two registers a group for the taller cells, one for 8x8;
+// the 8x8 form gathers fewer, as its store phase is too short to hide a longer gathering).
+template <int H>
+inline constexpr int kGroupsAtOnce = H == 8 ? 5 : 10;
+
+// Whether the groups may be gathered without the last glyph's test: always for the heights whose
+// loads stay inside their glyph.
+template <int H>
+GLIFOZA_INLINE bool GroupsLeaveTheTable(const std::uint8_t* codes) {
+  if constexpr (H == 8 || H == 16) {
+    return false;
+  } else {
+    bool last = false;
+    for (int g = 0; g < kGroupsAtOnce<H>; ++g) last |= HoldsCode255(EightCodes(codes + 8 * g));
+    return last;
+  }
+}
+
+template <int H>
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+GLIFOZA_INLINE
+    void DrawGroupsAvx512(const Colours64& colours, const std::uint8_t* glyphRows,
+                          std::size_t pitch, const std::uint8_t* codes, std::uint8_t* cell) {
+  constexpr int K = kGroupsAtOnce<H>;
+  __m512i rows[K][2];
+#pragma GCC unroll 10
+  for (int g = 0; g < K; ++g)
+    GlyphsOfEight<H, false>(glyphRows, EightCodes(codes + 8 * g), rows[g]);
+  std::uint8_t* line = cell;
+#pragma GCC unroll 16
+  for (int r = 0; r < H; ++r, line += pitch) {
+    const __m512i picks = _mm512_load_si512(kBitPicks.row[r % 8]);
+#pragma GCC unroll 10
+    for (int g = 0; g < K; ++g) {
+      const __mmask64 set = _mm512_bitshuffle_epi64_mask(rows[g][r / 8], picks);
+      _mm512_storeu_si512(line + 64 * g,
+                          _mm512_mask_blend_epi8(set, colours.background, colours.foreground));
+    }
+  }
 }
 
 // One to seven cells: the missing ones repeat the first and are masked off.
@@ -323,7 +388,7 @@ GLIFOZA_INLINE
   std::uint8_t eight[8];
   for (int i = 0; i < 8; ++i) eight[i] = codes[i < count ? i : 0];
   __m512i rows[2];
-  GlyphsOfEight<H>(glyphRows, eight, rows);
+  GlyphsOfEight<H>(glyphRows, EightCodes(eight), rows);
   const __mmask64 keep = (__mmask64{1} << (8 * count)) - 1;
   std::uint8_t* line = cell;
   for (int r = 0; r < H; ++r, line += pitch)
@@ -348,6 +413,15 @@ void DrawAvx512(const CellRun& run) {
       DrawFewAvx512<H>(colours, glyphs, pitch, codes, head, cell);
       codes += head, cell += 8 * head, n -= head;
     }
+  }
+  constexpr int kCells = 8 * kGroupsAtOnce<H>;
+  for (; n >= kCells; codes += kCells, cell += 8 * kCells, n -= kCells) {
+    if (!GroupsLeaveTheTable<H>(codes)) {
+      DrawGroupsAvx512<H>(colours, glyphs, pitch, codes, cell);
+      continue;
+    }
+    for (int g = 0; g < kCells; g += 8)
+      DrawEightAvx512<H>(colours, glyphs, pitch, codes + g, cell + 8 * g);
   }
   for (; n >= 8; codes += 8, cell += 64, n -= 8)
     DrawEightAvx512<H>(colours, glyphs, pitch, codes, cell);

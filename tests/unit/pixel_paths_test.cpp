@@ -107,6 +107,59 @@ TEST(CellBlit, EveryPathMatchesThePlainPathForEveryColumnAndRunLength) {
   }
 }
 
+// Runs longer than a screen row on a framebuffer whose lines start on a cache line, as a
+// screen's do: the vector forms take such runs in groups of eight cells and gather several
+// groups at once, so the lengths sit on both sides of every such count, each start column
+// before the first aligned cell, and code 255 (whose glyph ends the table) anywhere or nowhere.
+TEST(CellBlit, LongRunsOnAlignedLinesMatchThePlainPath) {
+  constexpr int kWide = 208;
+  struct AlignedRow {
+    int height;
+    std::size_t pitch = kWide * 8 + 2 * kGuard;
+    std::vector<std::uint8_t> storage;
+    std::uint8_t* first;
+    explicit AlignedRow(int h) : height(h), storage(pitch * (h + 2) + 64, kUntouched) {
+      const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
+      first = storage.data() + (64 - address % 64) % 64;
+    }
+    std::uint8_t* Cell(int column) { return first + pitch + kGuard + column * 8; }
+    std::vector<std::uint8_t> Pixels() const {
+      return std::vector<std::uint8_t>(first, first + pitch * (height + 2));
+    }
+  };
+  const int lengths[] = {7,  8,  9,  15, 16, 17, 39,  40,  41,  63,  64,  65,  79,
+                         80, 81, 87, 88, 89, 96, 119, 120, 121, 159, 160, 161, 200};
+  enum Where { Nowhere, First, Middle, Last, Everywhere };
+  std::mt19937 random(5);
+  for (PixelPath path : SupportedPaths()) {
+    if (path == PixelPath::Scalar) continue;
+    for (int h : GlyphCellHeights) {
+      const std::vector<std::uint8_t> glyphs = GlyphRows(h, 100 + h);
+      for (int column = 0; column < 9; ++column)
+        for (int count : lengths)
+          for (Where where : {Nowhere, First, Middle, Last, Everywhere}) {
+            std::uint8_t codes[kWide];
+            for (int i = 0; i < count; ++i) codes[i] = static_cast<std::uint8_t>(random() % 255);
+            if (where == First) codes[0] = 255;
+            if (where == Middle) codes[count / 2] = 255;
+            if (where == Last) codes[count - 1] = 255;
+            if (where == Everywhere)
+              for (int i = 0; i < count; i += 3) codes[i] = 255;
+            std::uint64_t expanded[256];
+            ExpandRowBytes(200, 37, expanded);
+            AlignedRow want(h), got(h);
+            DrawCellRunWith(PixelPath::Scalar, {want.Cell(column), want.pitch, glyphs.data(), h,
+                                                codes, count, 200, 37, expanded});
+            DrawCellRunWith(path, {got.Cell(column), got.pitch, glyphs.data(), h, codes, count, 200,
+                                   37, expanded});
+            ASSERT_EQ(got.Pixels(), want.Pixels())
+                << PixelPathName(path) << ", height " << h << ", column " << column << ", " << count
+                << " cells, code 255 at " << where;
+          }
+    }
+  }
+}
+
 // A run of a height no glyph table has (12 rows, 20 rows) is drawn by no path: its glyphs would
 // be read from outside a table of that height. Each path leaves the picture as it was.
 TEST(CellBlit, AHeightWithoutATableDrawsNothing) {
