@@ -177,8 +177,10 @@ int DisplayUnderPointer() {
   return 0;
 }
 
-SDL_Window* CreateWindow(const WindowRequest* r, bool fullScreen, int display) {
-  Uint32 flags = SDL_WINDOW_SHOWN;
+// A window made hidden costs no wait: SDL's show waits until the server (and a window manager)
+// have mapped it.
+SDL_Window* CreateWindow(const WindowRequest* r, bool fullScreen, int display, bool shown) {
+  Uint32 flags = shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   return SDL_CreateWindow(r->caption, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                           SDL_WINDOWPOS_CENTERED_DISPLAY(display), r->width,
@@ -296,7 +298,7 @@ unsigned long XWindowOf(SDL_Window* window) {
 bool Remake(SdlWindow* w) {
   DestroySdlWindow(w);
   w->fullScreen = w->request.fullScreen;
-  w->window = CreateWindow(&w->request, w->fullScreen, DisplayUnderPointer());
+  w->window = CreateWindow(&w->request, w->fullScreen, DisplayUnderPointer(), true);
   w->surface = nullptr;
   if (!w->window) return false;
   w->destroyed = false;
@@ -390,10 +392,10 @@ void* OpenClaimed(const WindowRequest* r) {
   const int display = DisplayUnderPointer();
   // The form asked for first, then the other one.
   w->fullScreen = r->fullScreen;
-  w->window = CreateWindow(r, w->fullScreen, display);
+  w->window = CreateWindow(r, w->fullScreen, display, false);
   if (!w->window) {
     w->fullScreen = !w->fullScreen;
-    w->window = CreateWindow(r, w->fullScreen, display);
+    w->window = CreateWindow(r, w->fullScreen, display, false);
   }
   if (w->window) w->surface = SDL_GetWindowSurface(w->window);
   if (!w->surface || w->wakeFd < 0 || !PlaceOnSurface(w)) {
@@ -406,8 +408,15 @@ void* OpenClaimed(const WindowRequest* r) {
   w->request.caption = w->caption.c_str();
   w->xWindow = XWindowOf(w->window);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the X events, for the window's destruction
-  SDL_RaiseWindow(w->window);
   return w;
+}
+
+// The window made by Open, on the display and in front.
+void Show(void* handle) {
+  auto* w = static_cast<SdlWindow*>(handle);
+  if (TheDisplay().gone) return;
+  SDL_ShowWindow(w->window);
+  SDL_RaiseWindow(w->window);
 }
 
 void* Open(const WindowRequest* r) {
@@ -595,8 +604,8 @@ void WaitEvents(void* handle) {
 
 void Wake(void* handle) { eventfd_write(static_cast<SdlWindow*>(handle)->wakeFd, 1); }
 
-const WindowBackend kSdlWindowBackend = {Open,    Close,        SetPalette, ShowLines,
-                                         Present, HandleEvents, WaitEvents, Wake};
+const WindowBackend kSdlWindowBackend = {Open,         Close,      SetPalette, ShowLines, Present,
+                                         HandleEvents, WaitEvents, Wake,       Show};
 
 }  // namespace
 

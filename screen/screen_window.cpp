@@ -96,6 +96,7 @@ void RunWindow(std::shared_ptr<WindowState> w) {
   }
   w->window = window;
   SetPhase(w.get(), WindowState::Phase::Open);
+  if (w->backend->show) w->backend->show(window);
   while (!w->stop.load(std::memory_order_acquire)) {
     // Cleared before the turn takes the changes: a print after this point wakes the thread again.
     w->wakePending.store(false, std::memory_order_release);
@@ -146,6 +147,7 @@ ScreenWindow* OpenScreenWindow(ScreenContext* context, const WindowBackend* back
   if (w->inTurns) {
     w->window = backend->open(&hosted);
     w->request = nullptr;
+    if (w->window && backend->show) backend->show(w->window);
     return w->window ? new ScreenWindow{w, {}} : nullptr;
   }
 

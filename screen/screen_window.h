@@ -82,6 +82,11 @@ struct WindowBackend {
   // Ends the current or next waitEvents; called from any thread. A window whose stored keys
   // signal no wait leaves it nullptr: its key waits then look every 50 ms.
   void (*wake)(void* window);
+  // Puts on the display a window that open made hidden, before the window's first turn. It runs
+  // once the program has been told the window is open, so the program draws the first picture
+  // while the display (and a window manager) map the window, and that picture is the first the
+  // window shows. May be empty: open showed the window.
+  void (*show)(void* window);
 };
 
 // Opens the screen's window, served as its platform says; for a thread of its own, starts it

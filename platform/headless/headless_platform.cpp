@@ -27,8 +27,8 @@ void Present(void*) {}
 bool HandleEvents(void*) { return false; }
 void Wake(void*) {}
 
-const WindowBackend kHiddenWindow = {OpenWindow, CloseWindow,  SetPalette, ShowLines,
-                                     Present,    HandleEvents, nullptr,    Wake};
+const WindowBackend kHiddenWindow = {OpenWindow,   CloseWindow, SetPalette, ShowLines, Present,
+                                     HandleEvents, nullptr,     Wake,       nullptr};
 
 void Silent(int, int) {}
 void SleepMs(int milliseconds) {

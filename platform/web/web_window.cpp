@@ -83,8 +83,8 @@ bool HandleEvents(void* handle) {
 // and nothing ever needs waking.
 void Wake(void*) {}
 
-const WindowBackend kCanvasWindowBackend = {Open,    Close,        SetPalette, ShowLines,
-                                            Present, HandleEvents, nullptr,    Wake};
+const WindowBackend kCanvasWindowBackend = {Open,         Close,   SetPalette, ShowLines, Present,
+                                            HandleEvents, nullptr, Wake,       nullptr};
 
 }  // namespace
 

@@ -118,8 +118,9 @@ void CheckerWake(void*) {
   checker.wakes = true;
   checker.woken.notify_one();
 }
-const WindowBackend kCheckingWindow = {CheckerOpen,    CheckerClose,  CheckerPalette, CheckerLines,
-                                       CheckerPresent, CheckerEvents, CheckerWait,    CheckerWake};
+const WindowBackend kCheckingWindow = {CheckerOpen,  CheckerClose,   CheckerPalette,
+                                       CheckerLines, CheckerPresent, CheckerEvents,
+                                       CheckerWait,  CheckerWake,    nullptr};
 
 TEST_F(GraphicsTest, TheWindowConvertsWholeLinesOfOneMomentWithoutHoldingTheLock) {
   platform.services.window = &kCheckingWindow;
