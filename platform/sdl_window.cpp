@@ -54,6 +54,8 @@ struct SdlWindow {
   int displayFd;         // the X connection, -1 without one
   Display* display;      // the same connection, for a look at what it has queued
   Uint32 lastEventTicks;
+  Uint32 lastPumpTicks;  // when SDL last looked at the connection
+  bool presented;        // a present since the last look: it read what the server had sent
   // Another client may destroy the window under the program: that counts as its close box, and
   // a window like it is made again when there is something to show.
   WindowRequest request;  // what the window was opened with; its caption kept in `caption`
@@ -500,6 +502,7 @@ void Present(void* handle) {
                            (changed.end - changed.first) * w->scale};
     SDL_UpdateWindowSurfaceRects(w->window, &band, 1);
   }
+  w->presented = true;
   w->wholeWindow = false;
   changed = {};
 }
@@ -525,11 +528,33 @@ bool DestroysWindow(const SdlWindow* w, const SDL_Event& event) {
   return x.type == DestroyNotify && w->xWindow != 0 && x.xdestroywindow.window == w->xWindow;
 }
 
+bool EventsQueued(const SdlWindow* w);
+
+// Whether a look at the events can be left out: nothing in Xlib's or SDL's queue, nothing to
+// read on the connection, and SDL has nothing of its own to finish. A present waits for the
+// server's answer and reads all the server sent before it, so right after one only the queues
+// count; what comes later is read by the next present or wakes the wait. SDL finishes some work
+// (a focus change) at a later look, and keeps the screen saver off at its looks: for a second
+// after an event, and once a second, it looks anyway.
+bool NothingToHandle(SdlWindow* w) {
+  const bool presented = w->presented;
+  w->presented = false;
+  if (!w->display || w->displayFd < 0 || !TheDisplay().eventsQueued) return false;
+  const Uint32 now = SDL_GetTicks();
+  if (now - w->lastEventTicks < 1000 || now - w->lastPumpTicks >= 1000 || EventsQueued(w))
+    return false;
+  if (presented) return true;
+  pollfd display = {w->displayFd, POLLIN, 0};
+  return poll(&display, 1, 0) == 0;
+}
+
 bool HandleEvents(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
   if (TheDisplay().gone) return false;
   bool showAll = w->remade;
   w->remade = false;
+  if (NothingToHandle(w)) return showAll;
+  w->lastPumpTicks = SDL_GetTicks();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     w->lastEventTicks = SDL_GetTicks();
