@@ -178,14 +178,21 @@ void BM_Memset640x350(benchmark::State& state) { MemsetBytes(state, 640 * 350); 
 BENCHMARK(BM_Memset640x480);
 BENCHMARK(BM_Memset640x350);
 
-// The screen of text and the memset of its framebuffer's bytes, alternately.
+// The screen of text and a memset of its framebuffer, alternately: the same bytes in the same
+// place under the same lock, so where the pages lie in the caches weighs on both alike.
 void TextVsMemset(benchmark::State& state, const TextScreen& shape, const char* figure,
                   const char* goal) {
   if (!UsePathOf(state)) return;
   OpenBenchScreen(kNoWindow, shape);
   GraphicsScreen* s = CurrentGraphicsScreen(benchScreen);
   const std::vector<std::uint8_t> text = ScreenText(shape);
-  MemsetOf memset(static_cast<std::size_t>(s->height) * s->pitch);
+  const std::size_t bytes = static_cast<std::size_t>(s->height) * s->pitch;
+  int value = 0;
+  const auto memset = [&] {
+    std::lock_guard<std::recursive_mutex> hold(benchScreen->lock);
+    std::memset(PagePixels(s, 0), value ^= 1, bytes);
+    benchmark::ClobberMemory();
+  };
   RatioFigure f;
   for (auto _ : state) f = AlternatedRatio([&] { PrintScreenOfText(text); }, memset);
   SetRatioCounters(state, f);
