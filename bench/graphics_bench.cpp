@@ -189,7 +189,7 @@ void TextVsMemset(benchmark::State& state, const TextScreen& shape, const char* 
   const std::size_t bytes = static_cast<std::size_t>(s->height) * s->pitch;
   int value = 0;
   const auto memset = [&] {
-    std::lock_guard<std::recursive_mutex> hold(benchScreen->lock);
+    std::lock_guard<ScreenLock> hold(benchScreen->lock);
     std::memset(PagePixels(s, 0), value ^= 1, bytes);
     benchmark::ClobberMemory();
   };
