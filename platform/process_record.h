@@ -54,6 +54,9 @@ struct ProcessRecord {
     // The host of the one window open on the display; Xlib's handlers report to it.
     std::mutex hostLock;
     WindowHost* openHost = nullptr;
+    // The window that a switch leaves on the display until the next one has shown its first
+    // picture; nullptr without one. Touched by the window that holds the display.
+    void* leavingWindow = nullptr;
   } display;
 
   // platform/beep.cpp: one tone at a time, made once per frequency, length and rate.

@@ -37,6 +37,7 @@ namespace glifoza_sdl {
 #define SDL_DestroyWindow glifoza_sdl::SDL_DestroyWindow
 #define SDL_RaiseWindow glifoza_sdl::SDL_RaiseWindow
 #define SDL_ShowWindow glifoza_sdl::SDL_ShowWindow
+#define SDL_GetWindowID glifoza_sdl::SDL_GetWindowID
 #define SDL_RestoreWindow glifoza_sdl::SDL_RestoreWindow
 #define SDL_SetWindowSize glifoza_sdl::SDL_SetWindowSize
 #define SDL_SetWindowFullscreen glifoza_sdl::SDL_SetWindowFullscreen

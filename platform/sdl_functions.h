@@ -28,6 +28,7 @@ SDL_ON_DEMAND(SDL_Window*, SDL_CreateWindow,
 SDL_ON_DEMAND_VOID(SDL_DestroyWindow, (SDL_Window * window), (window))
 SDL_ON_DEMAND_VOID(SDL_RaiseWindow, (SDL_Window * window), (window))
 SDL_ON_DEMAND_VOID(SDL_ShowWindow, (SDL_Window * window), (window))
+SDL_ON_DEMAND(Uint32, SDL_GetWindowID, (SDL_Window * window), (window), 0)
 SDL_ON_DEMAND_VOID(SDL_RestoreWindow, (SDL_Window * window), (window))
 SDL_ON_DEMAND_VOID(SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))
 SDL_ON_DEMAND(int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (window, flags),

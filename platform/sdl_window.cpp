@@ -252,6 +252,16 @@ void ReleaseDisplay(WindowHost* host) {
   if (TheDisplay().openHost == host) TheDisplay().openHost = nullptr;
 }
 
+// The window a switch left on the display, taken down: the next window has shown its first
+// picture, or could not be opened, or closes itself. After the display went it stays as it is.
+void EndLeavingWindow() {
+  auto* leaving = static_cast<SdlWindow*>(TheDisplay().leavingWindow);
+  if (!leaving) return;
+  TheDisplay().leavingWindow = nullptr;
+  if (!TheDisplay().gone && leaving->window) DestroySdlWindow(leaving);
+  delete leaving;
+}
+
 void Close(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
   if (w->wakeFd >= 0) close(w->wakeFd);
@@ -260,6 +270,7 @@ void Close(void* handle) {
   // still stops its thread.
   if (!TheDisplay().gone) {
     if (w->window && w->displayFd >= 0) AwaitKeysUp(w);
+    EndLeavingWindow();
     if (w->window) DestroySdlWindow(w);
     // SDL's video stays up for the next window, which then needs no new connection to the
     // server and none of its atoms again. What is left of this window's events goes with it.
@@ -269,6 +280,23 @@ void Close(void* handle) {
   }
   ReleaseDisplay(w->host);
   delete w;
+}
+
+// Closed for the screen's next window, which opens right after: this one stays on the display
+// until that one has shown its first picture (HandleEvents then takes it down). So the window
+// manager places the new window before it handles the old one's end, and the old window's end
+// (SDL waits for its unmap) is off the way to the new picture.
+void CloseForNext(void* handle) {
+  auto* w = static_cast<SdlWindow*>(handle);
+  if (TheDisplay().gone || !w->window) return Close(handle);
+  if (w->displayFd >= 0) AwaitKeysUp(w);
+  if (w->wakeFd >= 0) close(w->wakeFd);
+  w->wakeFd = -1;
+  EndLeavingWindow();  // never more than one
+  TheDisplay().leavingWindow = w;
+  SDL_TLSCleanup();
+  ReleaseDisplay(w->host);
+  w->host = nullptr;  // the screen's side of it ends with its thread
 }
 
 // A fresh surface: the largest whole scale that fits, the picture centred, the rest black.
@@ -377,6 +405,7 @@ void* OpenClaimed(const WindowRequest* r) {
     }
   }
   if (InvisibleDriver()) {
+    EndLeavingWindow();
     QuitVideo();
     return nullptr;
   }
@@ -424,7 +453,10 @@ void Show(void* handle) {
 void* Open(const WindowRequest* r) {
   if (TheDisplay().gone || !ClaimDisplay(r->host)) return nullptr;
   void* window = OpenClaimed(r);
-  if (!window) ReleaseDisplay(r->host);
+  if (!window) {
+    EndLeavingWindow();
+    ReleaseDisplay(r->host);
+  }
   return window;
 }
 
@@ -551,13 +583,17 @@ bool NothingToHandle(SdlWindow* w) {
 bool HandleEvents(void* handle) {
   auto* w = static_cast<SdlWindow*>(handle);
   if (TheDisplay().gone) return false;
+  EndLeavingWindow();  // the first turn has shown this window's picture
   bool showAll = w->remade;
   w->remade = false;
   if (NothingToHandle(w)) return showAll;
   w->lastPumpTicks = SDL_GetTicks();
+  const Uint32 ownId = w->window ? SDL_GetWindowID(w->window) : 0;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     w->lastEventTicks = SDL_GetTicks();
+    // The last of a window that a switch left (its focus going, its close box) is not this one's.
+    if (event.type == SDL_WINDOWEVENT && event.window.windowID != ownId) continue;
     if (DestroysWindow(w, event) && !w->destroyed) {
       w->destroyed = true;
       const WindowMessage close = {WindowMessageKind::Close, 0, 0, false, false, 1, 0};
@@ -629,8 +665,9 @@ void WaitEvents(void* handle) {
 
 void Wake(void* handle) { eventfd_write(static_cast<SdlWindow*>(handle)->wakeFd, 1); }
 
-const WindowBackend kSdlWindowBackend = {Open,         Close,      SetPalette, ShowLines, Present,
-                                         HandleEvents, WaitEvents, Wake,       Show};
+const WindowBackend kSdlWindowBackend = {Open,    Close,        SetPalette, ShowLines,
+                                         Present, HandleEvents, WaitEvents, Wake,
+                                         Show,    CloseForNext};
 
 }  // namespace
 

@@ -42,13 +42,14 @@ const ScreenOperations graphicsOperations = {Print, GraphicsWaitForKey, Clear, P
 constexpr std::size_t kMaxPageBytes = std::size_t{64} << 20;
 constexpr std::size_t kPageAlignment = 64;
 
-// Stops the window, frees the screen and gives the operations back to the console.
-void CloseOpenScreen(ScreenContext* c) {
+// Stops the window, frees the screen and gives the operations back to the console. nextFollows:
+// another screen's window is opened right after.
+void CloseOpenScreen(ScreenContext* c, bool nextFollows) {
   GraphicsScreen* s = c->graphics.open;
   if (!s) return;
   RouteScreenOperations(c, nullptr);
   // The window thread takes the lock itself: it is stopped and joined before the screen goes.
-  CloseScreenWindow(s->window);
+  CloseScreenWindow(s->window, nextFollows);
   {
     std::lock_guard<ScreenLock> hold(c->lock);
     c->graphics.open = nullptr;
@@ -210,8 +211,8 @@ std::int32_t SetScreenMode(ScreenContext* c, std::int32_t mode, std::int32_t dep
     return 1;
 
   const bool closed = c->graphics.open != nullptr;
-  CloseOpenScreen(c);
   if (mode == 0) {
+    CloseOpenScreen(c, false);
     // Back to the console. A terminal is not ours to resize or clear: it stays as it is, and the
     // console's print area is the terminal's own rows again.
     c->textView = TextView{};
@@ -220,8 +221,10 @@ std::int32_t SetScreenMode(ScreenContext* c, std::int32_t mode, std::int32_t dep
 
   if (c->graphics.title[0] == '\0') FillTitle(c);
   // The screen is complete before its window thread first looks at it; until it has a window it
-  // belongs to this function alone.
+  // belongs to this function alone. It is made before the old one closes, which then knows
+  // whether a window follows it.
   std::unique_ptr<GraphicsScreen> s = NewScreen(c, mode, *row, depth, pages, flags);
+  CloseOpenScreen(c, s != nullptr);
   if (s) s->window = OpenWindow(c, s.get());
   if (!s || !s->window) {
     if (closed) c->textView = TextView{};  // no window: the console carries on, on its own rows
@@ -244,7 +247,7 @@ std::int32_t SetScreenMode(ScreenContext* c, std::int32_t mode, std::int32_t dep
 
 void CloseGraphicsScreen(ScreenContext* c) {
   if (!c->graphics.open) return;
-  CloseOpenScreen(c);
+  CloseOpenScreen(c, false);
   c->textView = TextView{};  // the console's print area is its own rows again
 }
 

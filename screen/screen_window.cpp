@@ -29,6 +29,7 @@ struct WindowState : WindowHost {
   // the thread has begun to close it.
   std::mutex wakeLock;
   bool closing = false;
+  bool nextFollows = false;  // set before stop: the window is closed for the next one
 
   enum class Phase { Starting, Open, Failed, Ended, Abandoned };
   std::mutex lock;
@@ -87,6 +88,13 @@ void HostServeTurn(WindowHost* host) {
     ServeWindowTurn(w->context, w->backend, w->window, w->screen, LockSide::Program);
 }
 
+void CloseBackendWindow(WindowState* w, void* window) {
+  if (w->nextFollows && w->backend->closeForNext)
+    w->backend->closeForNext(window);
+  else
+    w->backend->close(window);
+}
+
 void RunWindow(std::shared_ptr<WindowState> w) {
   w->thread = std::this_thread::get_id();
   void* window = w->backend->open(w->request);
@@ -117,7 +125,7 @@ void RunWindow(std::shared_ptr<WindowState> w) {
     std::lock_guard<std::mutex> hold(w->wakeLock);
     w->closing = true;
   }
-  w->backend->close(window);
+  CloseBackendWindow(w.get(), window);
   SetPhase(w.get(), WindowState::Phase::Ended);
 }
 
@@ -164,11 +172,12 @@ ScreenWindow* OpenScreenWindow(ScreenContext* context, const WindowBackend* back
   return nullptr;
 }
 
-void CloseScreenWindow(ScreenWindow* handle) {
+void CloseScreenWindow(ScreenWindow* handle, bool nextFollows) {
   if (!handle) return;
   WindowState* w = handle->state.get();
+  w->nextFollows = nextFollows;
   if (w->inTurns) {
-    w->backend->close(w->window);
+    CloseBackendWindow(w, w->window);
     delete handle;
     return;
   }

@@ -87,6 +87,11 @@ struct WindowBackend {
   // while the display (and a window manager) map the window, and that picture is the first the
   // window shows. May be empty: open showed the window.
   void (*show)(void* window);
+  // Closes the window, as close does, when the screen's next window opens right after it: the
+  // window may stay on the display until that window has shown its first picture, so that a
+  // window manager meets the new window first and the old one's end is off the way to it. The
+  // next open, or a close, takes it away. May be empty: close is used.
+  void (*closeForNext)(void* window);
 };
 
 // Opens the screen's window, served as its platform says; for a thread of its own, starts it
@@ -94,8 +99,9 @@ struct WindowBackend {
 // ended by then, or is left to itself after a lost display).
 ScreenWindow* OpenScreenWindow(ScreenContext* context, const WindowBackend* backend,
                                GraphicsScreen* screen, const WindowRequest* request);
-// Stops the window's thread (if it has one), waits for it and closes the window.
-void CloseScreenWindow(ScreenWindow* window);
+// Stops the window's thread (if it has one), waits for it and closes the window. nextFollows:
+// the screen's next window is opened right after (a switch between two graphics modes).
+void CloseScreenWindow(ScreenWindow* window, bool nextFollows);
 // Asks for a turn of the window soon; called with the screen's lock held when lines are marked.
 // Many calls before the thread comes round make one wake-up.
 void WakeScreenWindow(ScreenWindow* window);

@@ -28,7 +28,7 @@ bool HandleEvents(void*) { return false; }
 void Wake(void*) {}
 
 const WindowBackend kHiddenWindow = {OpenWindow,   CloseWindow, SetPalette, ShowLines, Present,
-                                     HandleEvents, nullptr,     Wake,       nullptr};
+                                     HandleEvents, nullptr,     Wake,       nullptr,   nullptr};
 
 void Silent(int, int) {}
 void SleepMs(int milliseconds) {

@@ -84,7 +84,7 @@ bool HandleEvents(void* handle) {
 void Wake(void*) {}
 
 const WindowBackend kCanvasWindowBackend = {Open,         Close,   SetPalette, ShowLines, Present,
-                                            HandleEvents, nullptr, Wake,       nullptr};
+                                            HandleEvents, nullptr, Wake,       nullptr,   nullptr};
 
 }  // namespace
 

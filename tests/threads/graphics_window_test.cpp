@@ -8,9 +8,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "screen/graphics_screen.h"
 #include "screen/key_wait.h"
@@ -118,9 +120,9 @@ void CheckerWake(void*) {
   checker.wakes = true;
   checker.woken.notify_one();
 }
-const WindowBackend kCheckingWindow = {CheckerOpen,  CheckerClose,   CheckerPalette,
-                                       CheckerLines, CheckerPresent, CheckerEvents,
-                                       CheckerWait,  CheckerWake,    nullptr};
+const WindowBackend kCheckingWindow = {CheckerOpen,    CheckerClose,  CheckerPalette, CheckerLines,
+                                       CheckerPresent, CheckerEvents, CheckerWait,    CheckerWake,
+                                       nullptr,        nullptr};
 
 TEST_F(GraphicsTest, TheWindowConvertsWholeLinesOfOneMomentWithoutHoldingTheLock) {
   platform.services.window = &kCheckingWindow;
@@ -214,9 +216,9 @@ void CellCheckerWake(void*) {
   cellChecker.wakes = true;
   cellChecker.woken.notify_one();
 }
-const WindowBackend kCellCheckingWindow = {CellCheckerOpen,  CheckerClose,   CheckerPalette,
-                                           CellCheckerLines, CheckerPresent, CheckerEvents,
-                                           CellCheckerWait,  CellCheckerWake};
+const WindowBackend kCellCheckingWindow = {
+    CellCheckerOpen, CheckerClose,    CheckerPalette,  CellCheckerLines, CheckerPresent,
+    CheckerEvents,   CellCheckerWait, CellCheckerWake, nullptr,          nullptr};
 
 TEST_F(GraphicsTest, TheWindowNeverTakesACellInTheMiddleOfAOneCharacterPrint) {
   platform.services.window = &kCellCheckingWindow;
@@ -274,6 +276,83 @@ TEST_F(GraphicsTest, ABeepInAPrintIsPlayedOnceThePrintHasLetTheWindowGo) {
   EXPECT_TRUE(lockWasFree) << "the screen's lock was held during the tone";
   EXPECT_TRUE(CellShows(0, 0, 'a'));
   EXPECT_TRUE(CellShows(1, 0, 'b')) << "the bell takes no cell";
+}
+
+// ---- How a window opens and closes -----------------------------------------------------------
+// A window that writes down what the screen layer asks of it. Each window is shown by its own
+// thread after the open; a switch between two graphics modes closes the old window for the next
+// one, which then takes it down, and every other end (to the console, the screen's close, a
+// switch whose new window cannot open) closes it outright or leaves it to the open that follows.
+struct RecordingWindows {
+  std::mutex lock;
+  std::vector<std::string> calls;
+  int opened = 0;
+  bool failOpen = false;
+  void Note(const std::string& call) {
+    std::lock_guard<std::mutex> hold(lock);
+    calls.push_back(call);
+  }
+  std::string Calls() {
+    std::lock_guard<std::mutex> hold(lock);
+    std::string all;
+    for (const std::string& call : calls) all += (all.empty() ? "" : " ") + call;
+    return all;
+  }
+};
+RecordingWindows recorder;
+
+std::string WindowName(void* window) { return std::to_string(reinterpret_cast<intptr_t>(window)); }
+void* RecorderOpen(const WindowRequest*) {
+  std::lock_guard<std::mutex> hold(recorder.lock);
+  recorder.calls.push_back("open");
+  if (recorder.failOpen) return nullptr;
+  return reinterpret_cast<void*>(static_cast<intptr_t>(++recorder.opened));
+}
+void RecorderClose(void* window) { recorder.Note("close" + WindowName(window)); }
+void RecorderCloseForNext(void* window) { recorder.Note("closeForNext" + WindowName(window)); }
+void RecorderShow(void* window) { recorder.Note("show" + WindowName(window)); }
+void RecorderPalette(void*, const Rgb*, int) {}
+void RecorderLines(void*, const FramebufferBand*) {}
+void RecorderPresent(void*) {}
+bool RecorderEvents(void*) { return false; }
+const WindowBackend kRecordingWindow = {
+    RecorderOpen,   RecorderClose, RecorderPalette, RecorderLines, RecorderPresent,
+    RecorderEvents, nullptr,       nullptr,         RecorderShow,  RecorderCloseForNext};
+
+TEST_F(GraphicsTest, ASwitchClosesTheOldWindowForTheNextAndEveryOtherEndClosesItOutright) {
+  struct Case {
+    const char* what;
+    std::function<void(ScreenContext*)> then;  // after mode 12 is open
+    const char* calls;
+  };
+  const Case cases[] = {
+      {"a switch to another graphics mode",
+       [](ScreenContext* c) { EXPECT_EQ(SetScreenMode(c, 18, 8, 0, 0), 0); },
+       "open show1 closeForNext1 open show2 close2"},
+      {"a switch to the console",
+       [](ScreenContext* c) { EXPECT_EQ(SetScreenMode(c, 0, 0, 0, 0), 0); }, "open show1 close1"},
+      {"the screen's close", [](ScreenContext* c) { CloseGraphicsScreen(c); }, "open show1 close1"},
+      {"a switch whose window cannot open",
+       [](ScreenContext* c) {
+         recorder.failOpen = true;
+         EXPECT_EQ(SetScreenMode(c, 18, 8, 0, 0), 1);
+         EXPECT_FALSE(GraphicsScreenOpen(c));
+       },
+       "open show1 closeForNext1 open"},
+  };
+  platform.services.window = &kRecordingWindow;
+  for (const Case& c : cases) {
+    {
+      std::lock_guard<std::mutex> hold(recorder.lock);
+      recorder.calls.clear();
+      recorder.opened = 0;
+      recorder.failOpen = false;
+    }
+    ASSERT_EQ(SetScreenMode(context, 12, 8, 0, 0), 0) << c.what;
+    c.then(context);
+    CloseGraphicsScreen(context);
+    EXPECT_EQ(recorder.Calls(), c.calls) << c.what;
+  }
 }
 
 // ---- A display that goes away ---------------------------------------------------------------
