@@ -540,7 +540,7 @@ void BM_WindowThreadPerFrame(benchmark::State& state) {
   Summary("the machine's limit for that frame, a thread of the benchmark after the same idle gaps",
           "memory traffic of a frame (read 640x480 bytes, write 640x480x4) " +
               RatioText(bare, " us", 1) + ", one sleep and wake " + RatioText(sleep, " us", 1),
-          "none: what the frame is measured against");
+          "none, the frame's baseline");
   Summary("window thread CPU per full frame, 256 colours vs 16", RatioText(ratio), "<= 1.5x");
   CloseGraphicsScreen(benchScreen);
 }
