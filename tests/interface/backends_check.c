@@ -1,14 +1,17 @@
 /* A program of the library's own for the back end tests, in C with nothing but glifoza.h:
  * opens a screen on the back end it is told, prints "Привет, мир" in colour, keeps its picture,
  * waits for a key and writes the event that ended the wait into a report file.
- *   backends_check terminal|window REPORT [interrupt-ends] [keep-signals] [wake] [picture PNG]
+ *   backends_check terminal|window REPORT [interrupt-ends] [keep-signals] [wake] [animate]
+ *                  [picture PNG]
  * The report holds one line: "<kind> <code> <text>", kind one of KEY CLOSE DISPLAY_LOST
  * INTERRUPT WAKE NONE, or "FAILED <status>: <message>". The exit status is 0 when the wait
  * ended, 1 when a call failed. With keep-signals the screen is opened with
  * GLZ_OPEN_KEEP_SIGNALS, and the signals the process catches or ignores must be the same with the
  * screen open as before it. With wake another thread calls glz_wake once the greeting is printed
- * (before or during the wait: either ends it). After a lost display the program ends with
- * _exit(). */
+ * (before or during the wait: either ends it). With animate the program changes every line of
+ * its picture again and again, a frame about every millisecond, and looks for an event between
+ * frames instead of waiting; once the frames have begun it writes the file REPORT.animating.
+ * After a lost display the program ends with _exit(). */
 #include <glifoza/glifoza.h>
 #include <pthread.h>
 #include <stdio.h>
@@ -56,7 +59,7 @@ int main(int argc, char** argv) {
   }
   const char* report = argv[2];
   const char* picture = NULL;
-  int wake = 0;
+  int wake = 0, animate = 0;
   glz_open_options options = GLZ_OPEN_OPTIONS_INIT;
   options.backend = strcmp(argv[1], "window") == 0 ? GLZ_BACKEND_WINDOW : GLZ_BACKEND_TERMINAL;
   options.mode = GLZ_MODE_640X480X256;
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
     if (strcmp(argv[i], "interrupt-ends") == 0) options.flags |= GLZ_OPEN_INTERRUPT_ENDS;
     if (strcmp(argv[i], "keep-signals") == 0) options.flags |= GLZ_OPEN_KEEP_SIGNALS;
     if (strcmp(argv[i], "wake") == 0) wake = 1;
+    if (strcmp(argv[i], "animate") == 0) animate = 1;
     if (strcmp(argv[i], "picture") == 0 && i + 1 < argc) picture = argv[++i];
   }
   char before[256], during[256];
@@ -101,7 +105,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   glz_event event = GLZ_EVENT_INIT;
-  status = glz_wait_key(screen, &event);
+  if (animate) {
+    char marker[600];
+    snprintf(marker, sizeof marker, "%s.animating", report);
+    for (int frame = 0;; ++frame) {
+      glz_set_colours(screen, 15, frame % 2 ? 1 : 4);
+      glz_clear(screen, GLZ_CLEAR_SCREEN);
+      if (frame == 20 && Report(marker, "animating") != 0) return Failed(report, GLZ_OK);
+      status = glz_wait_event(screen, 1, &event);
+      if (status != GLZ_OK || event.kind != GLZ_EVENT_NONE) break;
+    }
+  } else {
+    status = glz_wait_key(screen, &event);
+  }
   if (wake) pthread_join(waker, NULL);
   if (status == GLZ_OK && event.kind == GLZ_EVENT_DISPLAY_LOST) {
     Report(report, "DISPLAY_LOST 0 ");

@@ -69,6 +69,14 @@ window_keys "$WINDOW" x
 expect_end key "KEY 120 x"
 echo "a 640x480 window showed the picture, pixel for pixel; a key ended its wait with its code and text"
 
+# A key typed while the program changes its whole picture frame after frame, never waiting.
+start_check animate-key animate
+wait_until 30 find_window >/dev/null || fail "animate-key: no window: $(cat "$WORK/animate-key.report" 2>/dev/null)"
+wait_until 30 test -e "$WORK/animate-key.report.animating" || fail "animate-key: no frames"
+window_keys "$(find_window)" x
+expect_end animate-key "KEY 120 x"
+echo "a key typed while every line of the picture kept changing came with its code and text"
+
 start_waiting cyrillic-key
 window_keys "$WINDOW" Cyrillic_zhe
 expect_end cyrillic-key "KEY 166 ж"
