@@ -473,7 +473,10 @@ DrawForm FormFor(PixelPath path, int height) {
 }
 
 void Draw(DrawForm form, const CellRun& run) {
-  if (form) form(run);
+  if (!form) return;
+  CellRun row = run;
+  const std::size_t down = run.pitch * static_cast<std::size_t>(run.height);
+  for (int r = 0; r < run.rows; ++r, row.pixels += down, row.codes += run.count) form(row);
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ struct CellRun {
   std::uint8_t foreground, background;
   // For the plain path: each row byte expanded into 8 pixels of foreground and background.
   const std::uint64_t* expandedRows;
+  // Rows of `count` cells each, the codes of one after the other's, each row `height` pixel
+  // lines below the one before.
+  int rows = 1;
 };
 
 // Fills the 256 expanded rows for the two colours (bit 0 of a row byte the leftmost pixel).

@@ -13,10 +13,15 @@
 
 namespace {
 
-// What a request hands the rules behind PrintTarget.context: the screen, the framebuffer lines
-// it changed, [first, end), and the beeps it asked for.
+// What a request hands the rules behind PrintTarget.context: the screen, what drawing a cell
+// needs (read once a request: nothing else changes the screen while the request holds the
+// lock), the framebuffer lines it changed, [first, end), and the beeps it asked for.
 struct DrawContext {
   GraphicsScreen* screen;
+  std::uint8_t* page;
+  std::size_t pitch;
+  const std::uint8_t* glyphRows;
+  int cellHeight;
   int first, end;
   int beeps;
 };
@@ -66,13 +71,12 @@ void FillLines(GraphicsScreen* s, int first, int end, int pixels) {
 int GraphicsWrite(PrintTarget* t, const std::uint8_t* bytes, int n) {
   auto* c = static_cast<DrawContext*>(t->context);
   GraphicsScreen* s = c->screen;
-  const int h = s->glyphTable->cellHeight;
+  const int h = c->cellHeight;
   const int bpp = s->bytesPerPixel;
-  const std::size_t pitch = static_cast<std::size_t>(s->pitch);
-  std::uint8_t* cell = PagePixels(s, s->workPage) + static_cast<std::size_t>(t->y) * h * pitch +
+  const std::size_t pitch = c->pitch;
+  std::uint8_t* cell = c->page + static_cast<std::size_t>(t->y) * h * pitch +
                        static_cast<std::size_t>(t->x) * 8 * bpp;
-  // Rows are read now, so glyphs installed after a cell was drawn only affect later cells.
-  const std::uint8_t* rows = s->glyphTable->rowBytes;
+  const std::uint8_t* rows = c->glyphRows;
 
   if (n == 1 && bytes[0] == 255) {
     // A lone 255 is an underline mark on the cell's bottom pixel row; the rest of the cell stays.
@@ -94,18 +98,39 @@ int GraphicsWrite(PrintTarget* t, const std::uint8_t* bytes, int n) {
   return 1;
 }
 
+// Whole rows of one-byte pixels in one drawing call; rows of at least two cells, so none of them
+// is a lone 255.
+int GraphicsWriteRows(PrintTarget* t, const std::uint8_t* bytes, int rows) {
+  auto* c = static_cast<DrawContext*>(t->context);
+  GraphicsScreen* s = c->screen;
+  const int h = c->cellHeight;
+  CellRun run{c->page + static_cast<std::size_t>(t->y) * h * c->pitch,
+              c->pitch,
+              c->glyphRows,
+              h,
+              bytes,
+              t->right + 1 - t->left,
+              static_cast<std::uint8_t>(s->foreground),
+              static_cast<std::uint8_t>(s->background),
+              s->expandedRows,
+              rows};
+  DrawCellRun(run);
+  Widen(c, t->y * h, (t->y + rows) * h);
+  return 1;
+}
+
 void GraphicsScroll(PrintTarget* t, int left, int top, int right, int bottom, int rows) {
   auto* c = static_cast<DrawContext*>(t->context);
   GraphicsScreen* s = c->screen;
-  const int h = s->glyphTable->cellHeight;
+  const int h = c->cellHeight;
   const int first = top * h;
   const int end = (bottom + 1) * h;
   const long long shift = static_cast<long long>(rows) * h;
   // The area always starts at pixel column 0 on this screen.
   const int pixels = (right + 1 - left) * 8;
   const std::size_t bytes = static_cast<std::size_t>(pixels) * s->bytesPerPixel;
-  std::uint8_t* page = PagePixels(s, s->workPage);
-  const std::size_t pitch = static_cast<std::size_t>(s->pitch);
+  std::uint8_t* page = c->page;
+  const std::size_t pitch = c->pitch;
 
   if (shift < end - first) {
     const int moved = static_cast<int>(shift);
@@ -213,7 +238,7 @@ bool PrintLoneCharacter(const TextView& view, GraphicsScreen* s, std::uint8_t b)
 
 void GraphicsPrintRequest(ScreenContext* c, const std::uint8_t* bytes, int count) {
   if (count == 0) return;
-  DrawContext context{nullptr, 0, 0, 0};
+  DrawContext context{};
   {
     std::lock_guard<ScreenLock> hold(c->lock);
     GraphicsScreen* s = c->graphics.open;
@@ -221,6 +246,10 @@ void GraphicsPrintRequest(ScreenContext* c, const std::uint8_t* bytes, int count
     if (count == 1 && PrintLoneCharacter(c->textView, s, bytes[0])) return;
 
     context.screen = s;
+    context.page = PagePixels(s, s->workPage);
+    context.pitch = static_cast<std::size_t>(s->pitch);
+    context.glyphRows = s->glyphTable->rowBytes;
+    context.cellHeight = s->glyphTable->cellHeight;
     PrintTarget target{};
     target.context = &context;
     target.scroll = GraphicsScroll;
@@ -228,6 +257,7 @@ void GraphicsPrintRequest(ScreenContext* c, const std::uint8_t* bytes, int count
     target.beep = GraphicsBeep;
     target.left = 0;
     target.right = s->textColumns - 1;
+    if (s->bytesPerPixel == 1 && s->textColumns > 1) target.writeRows = GraphicsWriteRows;
     ViewRows(c->textView, s, &target.top, &target.bottom);
     target.x = std::clamp(s->cursorColumn, 0, target.right);
     target.y = std::clamp(s->cursorRow, 0, target.bottom);

@@ -43,10 +43,24 @@ void ScrollIntoArea(PrintTarget* t) {
 }  // namespace
 
 void WriteRun(PrintTarget* t, const std::uint8_t* bytes, int count) {
+  const int width = t->right + 1 - t->left;
   while (count > 0) {
+    ScrollIntoArea(t);
+    if (t->writeRows && t->x == t->left) {
+      // Whole rows down to the bottom need no scroll between them: they go out in one write.
+      const int below = t->bottom + 1 - t->y;
+      const int whole = count / width;
+      const int rows = whole < below ? whole : below;
+      if (rows >= 2) {
+        if (t->writeRows(t, bytes, rows) != 1) return;
+        bytes += rows * width;
+        count -= rows * width;
+        t->y += rows;
+        continue;
+      }
+    }
     const int room = t->right + 1 - t->x;
     const int piece = count < room ? count : room;
-    ScrollIntoArea(t);
     if (t->write(t, bytes, piece) != 1) return;  // the rest of the run is dropped
     bytes += piece;
     count -= piece;

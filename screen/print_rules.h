@@ -13,6 +13,9 @@ using ScrollOperation = void (*)(PrintTarget* target, int left, int top, int rig
                                  int rows);
 // The bell (code 7): a beep of BeepFrequency for BeepDuration, now or once the request is over.
 using BeepOperation = void (*)(PrintTarget* target);
+// Writes rows >= 2 whole rows of the area, rows * width bytes, from row y on (x is the left
+// border, the last row at most the bottom), as one write a row would; returns 1 on success.
+using WriteRowsOperation = int (*)(PrintTarget* target, const std::uint8_t* bytes, int rows);
 
 struct PrintTarget {
   void* context;  // the screen's own data for this request
@@ -25,6 +28,9 @@ struct PrintTarget {
   std::int32_t bottom;  // inclusive
   std::int32_t x;
   std::int32_t y;
+  // Where a screen draws several rows in one step cheaper than one by one; without it, or for a
+  // single row, the rows go to write.
+  WriteRowsOperation writeRows = nullptr;
 };
 
 // Every byte but BEL, BS, TAB, LF and CR is written into a cell.
@@ -38,7 +44,8 @@ inline constexpr int BeepDuration = 250;  // milliseconds
 
 // Applies the rules to the bytes of one request.
 void PrintTty(PrintTarget* target, const std::uint8_t* bytes, int count);
-// Writes a collected run at the cursor, split at row ends; wraps at once after the last column.
+// Writes a collected run at the cursor, split at row ends (whole rows that need no scroll may go
+// out together); wraps at once after the last column.
 void WriteRun(PrintTarget* target, const std::uint8_t* bytes, int count);
 
 // The middle of every screen's PrintRequest, once the target is set up: the deferred line feed,

@@ -21,6 +21,16 @@ int RecordWrite(PrintTarget* t, const std::uint8_t* bytes, int n) {
   return 1;
 }
 
+int RecordWriteRows(PrintTarget* t, const std::uint8_t* bytes, int rows) {
+  auto* s = static_cast<RecordingScreen*>(t->context);
+  s->rowsWrites++;
+  const int width = t->right + 1 - t->left, y = t->y;
+  int ok = 1;
+  for (int r = 0; r < rows && ok == 1; ++r, ++t->y) ok = RecordWrite(t, bytes + r * width, width);
+  t->y = y;
+  return ok;
+}
+
 void RecordScroll(PrintTarget* t, int, int top, int, int bottom, int rows) {
   auto* s = static_cast<RecordingScreen*>(t->context);
   s->scrolls.push_back({rows});
@@ -69,6 +79,7 @@ void RecordingScreen::Request(const std::uint8_t* bytes, int count) {
   if (count == 0) return;
   PrintTarget t{this, RecordScroll, RecordWrite, RecordBeep, 0,
                 0,    columns - 1,  rows - 1,    cursorX,    cursorY};
+  if (wholeRows) t.writeRows = RecordWriteRows;
   rules(&t, &pendingLineFeed, bytes, count);
   cursorX = t.x;
   cursorY = t.y;

@@ -24,6 +24,10 @@ struct RecordingScreen {
   std::vector<Scroll> scrolls;
   std::vector<std::string> events;  // "write", "scroll", "beep" in the order they happened
   int failWritesFrom = -1;          // writes with this index and later fail
+  // Whether the screen takes whole rows in one write (recorded as one write a row, as the rules
+  // would otherwise make them), and how many such writes it took.
+  bool wholeRows = false;
+  int rowsWrites = 0;
   bool pendingLineFeed = false;
   int cursorX = 0, cursorY = 0;
   // The rules a request runs; a test may put another form of them here to compare.

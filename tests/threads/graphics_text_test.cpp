@@ -175,6 +175,16 @@ TEST_F(GraphicsText, OneCharacterARequestLeavesWhatOneRequestLeaves) {
        "ab\tc\r\nd\be\af\n\n\rg\x01\x0b\x0c\x1b" + Printable(70, 3) + "\t\tz"},
       {"a narrow view, wrapping and scrolling inside it", 18, {5, 10}, 10, 78, Printable(200, 11)},
       {"fourteen-row cells past the last cell", 9, {1, 0}, 25, 79, Printable(100, 200)},
+      {"whole rows from mid-row on, ending mid-row", 18, {1, 0}, 3, 41, Printable(80 * 5 + 17, 5)},
+      {"whole rows down to the last cell", 18, {1, 0}, 26, 1, Printable(80 * 5, 9)},
+      {"whole rows, a scroll inside the request, whole rows again",
+       18,
+       {1, 0},
+       27,
+       1,
+       Printable(80 * 3, 1) + "\n\n" + Printable(80 * 2 + 5, 2) + "\r\n" + Printable(80, 3)},
+      {"whole rows of a narrow view", 18, {5, 12}, 6, 1, Printable(80 * 4 + 10, 4)},
+      {"eight-row cells, fifty columns, whole rows", 15, {1, 0}, 2, 7, Printable(50 * 40, 6)},
   };
   for (const OneByOneCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -172,15 +172,18 @@ TEST(Runs, AFailedWriteDropsTheRestOfItsRunOnly) {
 }
 
 // Long stretches of characters (every low byte that is a character among them) broken by
-// every control code, in requests of every size around a full run.
+// every control code, in requests of every size around a full run; every other round on a screen
+// that takes whole rows in one write.
 TEST(Runs, StretchesOfCharactersGiveTheWritesOfTheByteAtATimeRules) {
   std::mt19937 random(5);
   const std::uint8_t controls[] = {7, 8, 9, 10, 13};
   const std::uint8_t low[] = {0, 1, 6, 11, 12, 14, 127, 255};
+  int rowsWrites = 0;
   for (int round = 0; round < 300; ++round) {
     const int columns = 1 + static_cast<int>(random() % 120), rows = 1 + random() % 30;
     RecordingScreen fast(columns, rows), plain(columns, rows);
     plain.rules = ByteAtATimeRequest;
+    fast.wholeRows = round % 2 == 0;
     for (int request = 0; request < 6; ++request) {
       std::string bytes;
       const int pieces = 1 + random() % 5;
@@ -204,6 +207,50 @@ TEST(Runs, StretchesOfCharactersGiveTheWritesOfTheByteAtATimeRules) {
       ASSERT_EQ(fast.cursorY, plain.cursorY);
       ASSERT_EQ(fast.pendingLineFeed, plain.pendingLineFeed);
     }
+    rowsWrites += fast.rowsWrites;
+  }
+  EXPECT_GT(rowsWrites, 100) << "whole rows went out together";
+}
+
+// Whole rows go out together only where no scroll comes between them: from the left border,
+// down to the bottom row at most; the piece before and after them, and rows below the bottom,
+// one by one.
+TEST(Runs, WholeRowsGoOutTogetherUpToTheBottomRow) {
+  struct Case {
+    const char* name;
+    int x, y, count;
+    std::vector<std::string> writes;  // "x,y:length" in order, one a row
+    int rowsWrites;
+  };
+  const Case cases[] = {
+      {"from mid-row over several rows, ending mid-row",
+       3,
+       0,
+       7 + 3 * 10 + 2,
+       {"3,0:7", "0,1:10", "0,2:10", "0,3:10", "0,4:2"},
+       1},
+      {"down to the last cell", 0, 2, 40, {"0,2:10", "0,3:10", "0,4:10", "0,5:10"}, 1},
+      {"past the bottom: the rows below scroll in one by one",
+       0,
+       3,
+       50,
+       {"0,3:10", "0,4:10", "0,5:10", "0,5:10", "0,5:10"},
+       1},
+      {"one whole row is a plain write", 0, 5, 12, {"0,5:10", "0,5:2"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingScreen screen(10, 6);
+    screen.wholeRows = true;
+    screen.cursorX = c.x;
+    screen.cursorY = c.y;
+    screen.Request(std::string(static_cast<std::size_t>(c.count), 'q'));
+    std::vector<std::string> writes;
+    for (const auto& w : screen.writes)
+      writes.push_back(std::to_string(w.x) + "," + std::to_string(w.y) + ":" +
+                       std::to_string(w.bytes.size()));
+    EXPECT_EQ(writes, c.writes);
+    EXPECT_EQ(screen.rowsWrites, c.rowsWrites);
   }
 }
 
