@@ -15,22 +15,38 @@ constexpr bool IsCharacter(std::uint8_t b) { return WrittenIntoACell(b); }
 constexpr bool IsMove(std::uint8_t b) { return b == kBs || b == kCr || b == kLf; }
 
 // The end of the stretch of characters that starts at `from`, at most `limit`. Every byte from 14
-// on is a character, so a block of 16 holding none below 14 is passed over in one step; only the
-// few low bytes are looked at one by one.
+// on is a character, so 64 bytes none of which is below 14 are passed over in one step (their
+// least byte, one test); only a block holding a low byte is looked at 16 bytes at a time, and
+// the few low bytes one by one.
 int StretchEnd(const std::uint8_t* bytes, int from, int limit) {
   int i = from;
 #if defined(__SSE2__)
   const __m128i highestControl = _mm_set1_epi8(kCr);
-  for (; i + 16 <= limit; i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    // A byte at most 13 is its own minimum with 13.
-    unsigned low = static_cast<unsigned>(
+  // A byte at most 13 is its own minimum with 13.
+  const auto lowBytes = [&](__m128i block) {
+    return static_cast<unsigned>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, highestControl), block)));
-    for (; low != 0; low &= low - 1) {
-      const int at = i + __builtin_ctz(low);
-      if (!IsCharacter(bytes[at])) return at;
+  };
+  const auto load = [bytes](int at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+  };
+  const auto blockEnd = [&](int at) {
+    for (unsigned low = lowBytes(load(at)); low != 0; low &= low - 1)
+      if (!IsCharacter(bytes[at + __builtin_ctz(low)])) return at + __builtin_ctz(low);
+    return -1;
+  };
+  while (i + 64 <= limit) {
+    const __m128i least =
+        _mm_min_epu8(_mm_min_epu8(load(i), load(i + 16)), _mm_min_epu8(load(i + 32), load(i + 48)));
+    if (lowBytes(least) == 0) {
+      i += 64;
+      continue;
     }
+    for (int end = i + 64; i < end; i += 16)
+      if (const int at = blockEnd(i); at >= 0) return at;
   }
+  for (; i + 16 <= limit; i += 16)
+    if (const int at = blockEnd(i); at >= 0) return at;
 #endif
   while (i < limit && IsCharacter(bytes[i])) ++i;
   return i;

@@ -189,8 +189,11 @@ TEST(Runs, StretchesOfCharactersGiveTheWritesOfTheByteAtATimeRules) {
       const int pieces = 1 + random() % 5;
       for (int p = 0; p < pieces; ++p) {
         const int stretch = random() % 4 == 0 ? 1020 + random() % 10 : random() % 2100;
+        // Low bytes often, or seldom enough that long blocks hold none.
+        const unsigned lowOneIn = random() % 2 ? 8 : 300;
         for (int k = 0; k < stretch; ++k)
-          bytes += static_cast<char>(random() % 8 == 0 ? low[random() % 8] : 'A' + random() % 50);
+          bytes +=
+              static_cast<char>(random() % lowOneIn == 0 ? low[random() % 8] : 'A' + random() % 50);
         if (random() % 3) bytes += static_cast<char>(controls[random() % 5]);
       }
       fast.Request(bytes);
