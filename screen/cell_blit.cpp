@@ -403,29 +403,34 @@ void DrawAvx512(const CellRun& run) {
   // Copies: the stores may alias anything, so fields read through `run` would be read again.
   const std::uint8_t* const glyphs = run.glyphRows;
   const std::size_t pitch = run.pitch;
-  std::uint8_t* cell = run.pixels;
-  const std::uint8_t* codes = run.codes;
-  int n = run.count;
-  const auto misalignment = reinterpret_cast<std::uintptr_t>(cell) % 64;
-  if (misalignment % 8 == 0) {
-    const int head = std::min(n, static_cast<int>((64 - misalignment) % 64 / 8));
-    if (head > 0) {
-      DrawFewAvx512<H>(colours, glyphs, pitch, codes, head, cell);
-      codes += head, cell += 8 * head, n -= head;
+  const int count = run.count, rowCount = run.rows;
+  std::uint8_t* rowCells = run.pixels;
+  const std::uint8_t* rowCodes = run.codes;
+  for (int row = 0; row < rowCount; ++row, rowCells += H * pitch, rowCodes += count) {
+    std::uint8_t* cell = rowCells;
+    const std::uint8_t* codes = rowCodes;
+    int n = count;
+    const auto misalignment = reinterpret_cast<std::uintptr_t>(cell) % 64;
+    if (misalignment % 8 == 0) {
+      const int head = std::min(n, static_cast<int>((64 - misalignment) % 64 / 8));
+      if (head > 0) {
+        DrawFewAvx512<H>(colours, glyphs, pitch, codes, head, cell);
+        codes += head, cell += 8 * head, n -= head;
+      }
     }
-  }
-  constexpr int kCells = 8 * kGroupsAtOnce<H>;
-  for (; n >= kCells; codes += kCells, cell += 8 * kCells, n -= kCells) {
-    if (!GroupsLeaveTheTable<H>(codes)) {
-      DrawGroupsAvx512<H>(colours, glyphs, pitch, codes, cell);
-      continue;
+    constexpr int kCells = 8 * kGroupsAtOnce<H>;
+    for (; n >= kCells; codes += kCells, cell += 8 * kCells, n -= kCells) {
+      if (!GroupsLeaveTheTable<H>(codes)) {
+        DrawGroupsAvx512<H>(colours, glyphs, pitch, codes, cell);
+        continue;
+      }
+      for (int g = 0; g < kCells; g += 8)
+        DrawEightAvx512<H>(colours, glyphs, pitch, codes + g, cell + 8 * g);
     }
-    for (int g = 0; g < kCells; g += 8)
-      DrawEightAvx512<H>(colours, glyphs, pitch, codes + g, cell + 8 * g);
+    for (; n >= 8; codes += 8, cell += 64, n -= 8)
+      DrawEightAvx512<H>(colours, glyphs, pitch, codes, cell);
+    if (n > 0) DrawFewAvx512<H>(colours, glyphs, pitch, codes, n, cell);
   }
-  for (; n >= 8; codes += 8, cell += 64, n -= 8)
-    DrawEightAvx512<H>(colours, glyphs, pitch, codes, cell);
-  if (n > 0) DrawFewAvx512<H>(colours, glyphs, pitch, codes, n, cell);
 }
 
 #endif
@@ -441,18 +446,26 @@ constexpr HeightForms Heights() {
   return {Form<GlyphCellHeights[0]>::Draw, Form<GlyphCellHeights[1]>::Draw,
           Form<GlyphCellHeights[2]>::Draw};
 }
+// The forms that draw one row, row after row.
+template <void (*Form)(const CellRun&)>
+void EachRow(const CellRun& run) {
+  CellRun row = run;
+  const std::size_t down = run.pitch * static_cast<std::size_t>(run.height);
+  for (int r = 0; r < run.rows; ++r, row.pixels += down, row.codes += run.count) Form(row);
+}
+
 template <int H>
 struct Scalar {
-  static constexpr DrawForm Draw = DrawScalar<H>;
+  static constexpr DrawForm Draw = EachRow<DrawScalar<H>>;
 };
 #if GLIFOZA_X86_VECTORS
 template <int H>
 struct Ssse3 {
-  static constexpr DrawForm Draw = DrawSsse3<H>;
+  static constexpr DrawForm Draw = EachRow<DrawSsse3<H>>;
 };
 template <int H>
 struct Avx2 {
-  static constexpr DrawForm Draw = DrawAvx2<H>;
+  static constexpr DrawForm Draw = EachRow<DrawAvx2<H>>;
 };
 template <int H>
 struct Avx512 {
@@ -473,10 +486,7 @@ DrawForm FormFor(PixelPath path, int height) {
 }
 
 void Draw(DrawForm form, const CellRun& run) {
-  if (!form) return;
-  CellRun row = run;
-  const std::size_t down = run.pitch * static_cast<std::size_t>(run.height);
-  for (int r = 0; r < run.rows; ++r, row.pixels += down, row.codes += run.count) form(row);
+  if (form) form(run);
 }
 
 }  // namespace

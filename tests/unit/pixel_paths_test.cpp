@@ -5,6 +5,7 @@
 // value).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -158,6 +159,53 @@ TEST(CellBlit, LongRunsOnAlignedLinesMatchThePlainPath) {
           }
     }
   }
+}
+
+// Runs of several rows, on pitches wider than the rows, from an aligned column and from one
+// that is not, against the plain path row by row; the margins beside and below stay as they were.
+TEST(CellBlit, RunsOfSeveralRowsMatchThePlainPathRowByRow) {
+  struct Shape {
+    int count, rows;
+  };
+  const Shape shapes[] = {{80, 2}, {80, 4}, {80, 13}, {40, 9}, {50, 7},  {8, 40},
+                          {9, 36}, {63, 6}, {64, 5},  {65, 5}, {127, 3}, {200, 2}};
+  std::mt19937 random(21);
+  for (PixelPath path : SupportedPaths())
+    for (int h : GlyphCellHeights) {
+      const std::vector<std::uint8_t> glyphs = GlyphRows(h, 300 + h);
+      std::uint64_t expanded[256];
+      ExpandRowBytes(200, 37, expanded);
+      for (const Shape& shape : shapes)
+        for (int column : {0, 3}) {
+          const std::size_t pitch = 8 * (shape.count + 3) + 2 * kGuard;
+          const std::size_t lines = static_cast<std::size_t>(h) * shape.rows + 2;
+          std::vector<std::uint8_t> want(pitch * lines + 64, kUntouched), got = want;
+          std::vector<std::uint8_t> codes(static_cast<std::size_t>(shape.count) * shape.rows);
+          for (auto& c : codes) c = static_cast<std::uint8_t>(random());
+          codes[0] = 255;
+          codes.back() = 0;
+          const auto start = [&](std::vector<std::uint8_t>& pixels) {
+            const auto address = reinterpret_cast<std::uintptr_t>(pixels.data());
+            return pixels.data() + (64 - address % 64) % 64;
+          };
+          const auto first = [&](std::vector<std::uint8_t>& pixels) {
+            return start(pixels) + pitch + kGuard + 8 * column;
+          };
+          for (int y = 0; y < shape.rows; ++y)
+            DrawCellRunWith(PixelPath::Scalar,
+                            {first(want) + y * h * pitch, pitch, glyphs.data(), h,
+                             codes.data() + y * shape.count, shape.count, 200, 37, expanded});
+          DrawCellRunWith(path, {first(got), pitch, glyphs.data(), h, codes.data(), shape.count,
+                                 200, 37, expanded, shape.rows});
+          std::uint8_t* gotEnd = start(got) + pitch * lines;
+          std::uint8_t* differ = std::mismatch(start(got), gotEnd, start(want)).first;
+          const std::size_t at = static_cast<std::size_t>(differ - start(got));
+          ASSERT_TRUE(differ == gotEnd)
+              << PixelPathName(path) << ", height " << h << ", " << shape.count << " cells x "
+              << shape.rows << " rows from column " << column << ": byte " << at % pitch
+              << " of line " << at / pitch << " of the buffer";
+        }
+    }
 }
 
 // A run of a height no glyph table has (12 rows, 20 rows) is drawn by no path: its glyphs would
