@@ -1,5 +1,6 @@
 #include "screen/print_rules.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -101,7 +102,9 @@ struct Rules {
   int Characters(const std::uint8_t* bytes, int i, int count) {
     if (runLength == RunBufferSize) WriteCollected();
     const int room = RunBufferSize - runLength;
-    const int end = StretchEnd(bytes, i + 1, i + room < count ? i + room : count);
+    const int limit = i + room < count ? i + room : count;
+    const int end =
+        plainUntil >= limit ? limit : StretchEnd(bytes, std::max(i + 1, plainUntil), limit);
     const int length = end - i;
     // A stretch that makes up a whole run by itself, one that would be written as soon as the
     // next byte (the end, a move, or a character past a full run) is seen, goes to the screen
@@ -165,6 +168,9 @@ struct Rules {
 
   PrintTarget* const t;
   const int width;
+  // The request's bytes before this index are all characters: looked at once, before anything
+  // is drawn, so that the drawing's stores do not wait behind the look.
+  int plainUntil = 0;
   std::uint8_t run[RunBufferSize];
   int runLength = 0;
   int runEnd;  // the column at which the collected run will end
@@ -175,6 +181,7 @@ struct Rules {
 
 void PrintTty(PrintTarget* t, const std::uint8_t* bytes, int count) {
   Rules rules(t);
+  rules.plainUntil = StretchEnd(bytes, 0, count);
   for (int i = 0; i < count;) {
     const std::uint8_t b = bytes[i];
     if (IsCharacter(b)) {
