@@ -229,8 +229,37 @@ void BM_RatioOneCharacterPrints(benchmark::State& state) {
         },
         [&] { PrintScreenOfText(text); });
   SetRatioCounters(state, f);
-  if (ChosenPath(state))
+  // What a cell costs when it is drawn alone with nothing around it: no request, no lock, no
+  // cursor, only its 16 rows, each looked up as 8 pixels and stored where it goes. No print of a
+  // single character can cost less than this.
+  GraphicsScreen* s = CurrentGraphicsScreen(benchScreen);
+  const std::uint8_t* glyphs = GraphicsGlyphTable(benchScreen, 16)->rowBytes;
+  std::uint64_t rows[256];
+  for (int bits = 0; bits < 256; ++bits) {
+    std::uint64_t pixels = 0;
+    for (int k = 0; k < 8; ++k)
+      pixels |= std::uint64_t{(bits >> (7 - k)) & 1 ? 15u : 1u} << (8 * k);
+    rows[bits] = pixels;
+  }
+  const RatioFigure floor = AlternatedRatio(
+      [&] {
+        std::uint8_t* page = PagePixels(s, 0);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+          std::uint8_t* at = page + (i / 80) * 16 * static_cast<std::size_t>(s->pitch) + i % 80 * 8;
+          const std::uint8_t* glyph = glyphs + text[i] * 16;
+          for (int r = 0; r < 16; ++r) std::memcpy(at + r * s->pitch, &rows[glyph[r]], 8);
+        }
+        benchmark::ClobberMemory();
+      },
+      [&] { PrintScreenOfText(text); });
+  state.counters["floor_ratio"] = floor.median;
+  if (ChosenPath(state)) {
     Summary("one-character prints vs a bulk print, per character", RatioText(f), "<= 5x");
+    Summary(
+        "the floor of that figure: one cell drawn alone, its 16 rows stored and nothing else, "
+        "vs a bulk print, per character",
+        RatioText(floor), "none, the one-character figure's floor");
+  }
   CloseGraphicsScreen(benchScreen);
   UsePixelPath(DefaultPixelPath());
 }
