@@ -169,8 +169,10 @@ struct Rules {
   PrintTarget* const t;
   const int width;
   // The request's bytes before this index are all characters: looked at once, before anything
-  // is drawn, so that the drawing's stores do not wait behind the look.
+  // is drawn, so that the drawing's stores do not wait behind the look. A screenful of the
+  // largest grid at most, so that a long request is not read through twice from far memory.
   int plainUntil = 0;
+  static constexpr int kLookAhead = 16 * RunBufferSize;
   std::uint8_t run[RunBufferSize];
   int runLength = 0;
   int runEnd;  // the column at which the collected run will end
@@ -181,7 +183,7 @@ struct Rules {
 
 void PrintTty(PrintTarget* t, const std::uint8_t* bytes, int count) {
   Rules rules(t);
-  rules.plainUntil = StretchEnd(bytes, 0, count);
+  rules.plainUntil = StretchEnd(bytes, 0, std::min(count, Rules::kLookAhead));
   for (int i = 0; i < count;) {
     const std::uint8_t b = bytes[i];
     if (IsCharacter(b)) {

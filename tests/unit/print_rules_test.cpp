@@ -172,8 +172,8 @@ TEST(Runs, AFailedWriteDropsTheRestOfItsRunOnly) {
 }
 
 // Long stretches of characters (every low byte that is a character among them) broken by
-// every control code, in requests of every size around a full run; every other round on a screen
-// that takes whole rows in one write.
+// every control code, in requests of every size around a full run and now and then of more than
+// sixteen runs; every other round on a screen that takes whole rows in one write.
 TEST(Runs, StretchesOfCharactersGiveTheWritesOfTheByteAtATimeRules) {
   std::mt19937 random(5);
   const std::uint8_t controls[] = {7, 8, 9, 10, 13};
@@ -186,15 +186,20 @@ TEST(Runs, StretchesOfCharactersGiveTheWritesOfTheByteAtATimeRules) {
     fast.wholeRows = round % 2 == 0;
     for (int request = 0; request < 6; ++request) {
       std::string bytes;
-      const int pieces = 1 + random() % 5;
+      const bool longRequest = request == 5 && round % 10 == 0;
+      const int pieces = longRequest ? 9 : 1 + random() % 5;
       for (int p = 0; p < pieces; ++p) {
-        const int stretch = random() % 4 == 0 ? 1020 + random() % 10 : random() % 2100;
+        const int stretch = longRequest         ? 2500 + random() % 1000
+                            : random() % 4 == 0 ? 1020 + random() % 10
+                                                : random() % 2100;
         // Low bytes often, or seldom enough that long blocks hold none.
         const unsigned lowOneIn = random() % 2 ? 8 : 300;
         for (int k = 0; k < stretch; ++k)
           bytes +=
               static_cast<char>(random() % lowOneIn == 0 ? low[random() % 8] : 'A' + random() % 50);
-        if (random() % 3) bytes += static_cast<char>(controls[random() % 5]);
+        // A long request's first control code comes after the rules' look ahead.
+        if (longRequest ? p >= 6 : random() % 3 != 0)
+          bytes += static_cast<char>(controls[random() % 5]);
       }
       fast.Request(bytes);
       plain.Request(bytes);
