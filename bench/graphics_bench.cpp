@@ -595,19 +595,21 @@ double PrintRate(double seconds) {
   return prints / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The same prints with the real window open and with one that shows nothing, in turns.
+// The same prints with the real window open and with one that shows nothing, in turns. Each turn
+// prints for 0.2 s, so that one late wake of the program's thread on a busy machine (a few
+// milliseconds) does not decide a turn.
 void BM_PrintsWithWindowOpen(benchmark::State& state) {
   if (!OpenRealWindow(state, k8x16)) return;
   CloseGraphicsScreen(benchScreen);
   std::vector<double> shares;
   for (auto _ : state) {
-    for (int r = 0; r < 7; ++r) {
+    for (int r = 0; r < 9; ++r) {
       double rate[2];
       for (int k = 0; k < 2; ++k) {
         const bool real = (k == 0) == (r % 2 == 0);
         OpenBenchScreen(real ? SdlWindowBackend() : kNoWindow, k8x16);
         if (GraphicsScreen* s = CurrentGraphicsScreen(benchScreen)) WaitForHandOver(s);
-        rate[real] = PrintRate(0.05);
+        rate[real] = PrintRate(0.2);
         CloseGraphicsScreen(benchScreen);
       }
       shares.push_back(rate[1] / rate[0] * 100);
