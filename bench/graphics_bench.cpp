@@ -22,6 +22,7 @@
 #include "alternated_ratio.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/linux_platform.h"
+#include "screen/cell_blit.h"
 #include "screen/graphics_screen.h"
 #include "screen/pixel_convert.h"
 #include "screen/pixel_path.h"
@@ -253,12 +254,31 @@ void BM_RatioOneCharacterPrints(benchmark::State& state) {
       },
       [&] { PrintScreenOfText(text); });
   state.counters["floor_ratio"] = floor.median;
+  // The same cells drawn alone by the path's own form for a lone cell, the one a print takes:
+  // where it beats the looked-up rows, it is the floor.
+  const LoneCellForm lone = LoneCellFormFor(static_cast<PixelPath>(state.range(0)), 16);
+  const auto foreground = static_cast<std::uint8_t>(s->foreground);
+  const auto background = static_cast<std::uint8_t>(s->background);
+  const RatioFigure pathFloor = AlternatedRatio(
+      [&] {
+        std::uint8_t* page = PagePixels(s, 0);
+        for (std::size_t i = 0; i < text.size(); ++i)
+          lone(page + (i / 80) * 16 * static_cast<std::size_t>(s->pitch) + i % 80 * 8, s->pitch,
+               glyphs + text[i] * 16, s->expandedRows, foreground, background);
+        benchmark::ClobberMemory();
+      },
+      [&] { PrintScreenOfText(text); });
+  state.counters["path_floor_ratio"] = pathFloor.median;
   if (ChosenPath(state)) {
     Summary("one-character prints vs a bulk print, per character", RatioText(f), "<= 5x");
     Summary(
         "the floor of that figure: one cell drawn alone, its 16 rows stored and nothing else, "
         "vs a bulk print, per character",
         RatioText(floor), "none, the one-character figure's floor");
+    Summary(
+        "the same floor with the lone-cell form of the chosen path, vs a bulk print, per "
+        "character",
+        RatioText(pathFloor), "none, the one-character figure's floor");
   }
   CloseGraphicsScreen(benchScreen);
   UsePixelPath(DefaultPixelPath());

@@ -435,6 +435,54 @@ void DrawAvx512(const CellRun& run) {
 
 #endif
 
+// A lone cell's forms. The plain one: each row's 8 pixels looked up expanded, one 8-byte store.
+template <int H>
+void DrawLoneScalar(std::uint8_t* cell, std::size_t pitch, const std::uint8_t* glyph,
+                    const std::uint64_t* expanded, std::uint8_t, std::uint8_t) {
+#pragma GCC unroll 16
+  for (int r = 0; r < H; ++r) std::memcpy(cell + r * pitch, &expanded[glyph[r]], 8);
+}
+
+#if GLIFOZA_X86_VECTORS
+
+// Up to 8 rows of a register, row r in bytes 8r to 8r + 7, each to its own line.
+template <int Rows>
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+GLIFOZA_INLINE void StoreLoneRows(__m512i rows, std::uint8_t* at, std::size_t pitch) {
+  const __m128i lanes[4] = {_mm512_castsi512_si128(rows), _mm512_extracti32x4_epi32(rows, 1),
+                            _mm512_extracti32x4_epi32(rows, 2), _mm512_extracti32x4_epi32(rows, 3)};
+#pragma GCC unroll 8
+  for (int r = 0; r < Rows; ++r) {
+    if (r % 2 == 0)
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at + r * pitch), lanes[r / 2]);
+    else
+      _mm_storeh_pd(reinterpret_cast<double*>(at + r * pitch), _mm_castsi128_pd(lanes[r / 2]));
+  }
+}
+
+// With bit 0 the leftmost pixel, 8 row bytes read as one number are already the mask of their
+// 64 pixels: bit 8r + k is pixel k of row r. One blend of the two colours gives 8 rows.
+template <int H>
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+void DrawLoneAvx512(std::uint8_t* cell, std::size_t pitch, const std::uint8_t* glyph,
+                    const std::uint64_t*, std::uint8_t foreground, std::uint8_t background) {
+  const __m512i bg = _mm512_set1_epi8(static_cast<char>(background));
+  const __m512i fg = _mm512_set1_epi8(static_cast<char>(foreground));
+  std::uint64_t top;
+  std::memcpy(&top, glyph, 8);
+  StoreLoneRows<8>(_mm512_mask_blend_epi8(_cvtu64_mask64(top), bg, fg), cell, pitch);
+  if constexpr (H > 8) {
+    // Rows 8 to H - 1 from the last 8 bytes of the glyph, so nothing past it is read.
+    std::uint64_t bottom;
+    std::memcpy(&bottom, glyph + H - 8, 8);
+    bottom >>= 8 * (16 - H);
+    StoreLoneRows<H - 8>(_mm512_mask_blend_epi8(_cvtu64_mask64(bottom), bg, fg), cell + 8 * pitch,
+                         pitch);
+  }
+}
+
+#endif
+
 using DrawForm = void (*)(const CellRun&);
 
 // One row per path, in the order of PixelPath; one column per cell height, in the order of
@@ -490,6 +538,24 @@ void Draw(DrawForm form, const CellRun& run) {
 }
 
 }  // namespace
+
+#if GLIFOZA_X86_VECTORS
+const LoneCellForm LoneCellForms[std::size(AllPixelPaths)][3] = {
+    {DrawLoneScalar<8>, DrawLoneScalar<14>, DrawLoneScalar<16>},
+    {DrawLoneScalar<8>, DrawLoneScalar<14>, DrawLoneScalar<16>},
+    {DrawLoneScalar<8>, DrawLoneScalar<14>, DrawLoneScalar<16>},
+    {DrawLoneAvx512<8>, DrawLoneAvx512<14>, DrawLoneAvx512<16>},
+};
+#else
+const LoneCellForm LoneCellForms[std::size(AllPixelPaths)][3] = {
+    {DrawLoneScalar<8>, DrawLoneScalar<14>, DrawLoneScalar<16>},
+    {DrawLoneScalar<8>, DrawLoneScalar<14>, DrawLoneScalar<16>},
+    {DrawLoneScalar<8>, DrawLoneScalar<14>, DrawLoneScalar<16>},
+    {DrawLoneScalar<8>, DrawLoneScalar<14>, DrawLoneScalar<16>},
+};
+#endif
+static_assert(std::size(GlyphCellHeights) == 3 && GlyphCellHeights[0] == 8 &&
+              GlyphCellHeights[1] == 14 && GlyphCellHeights[2] == 16);
 
 void ExpandRowBytes(std::uint8_t foreground, std::uint8_t background, std::uint64_t* expanded) {
   for (int g = 0; g < 256; ++g) {

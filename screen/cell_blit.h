@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "screen/pixel_path.h"
 
@@ -32,3 +33,17 @@ void ExpandRowBytes(std::uint8_t foreground, std::uint8_t background, std::uint6
 void DrawCellRun(const CellRun& run);
 // Draws the run with the given path; it must be supported.
 void DrawCellRunWith(PixelPath path, const CellRun& run);
+
+// One cell on its own: `glyph` holds its rows, one byte each, and `expanded` the 256 rows of
+// ExpandRowBytes for the same two colours (the forms that do not look rows up leave it alone).
+using LoneCellForm = void (*)(std::uint8_t* pixels, std::size_t pitch, const std::uint8_t* glyph,
+                              const std::uint64_t* expanded, std::uint8_t foreground,
+                              std::uint8_t background);
+// One row per path, in the order of PixelPath; one column per cell height, in the order of
+// GlyphCellHeights.
+extern const LoneCellForm LoneCellForms[std::size(AllPixelPaths)][3];
+// The cheapest form for a lone cell of the height (8, 14 or 16) on the path, which must be
+// supported.
+inline LoneCellForm LoneCellFormFor(PixelPath path, int height) {
+  return LoneCellForms[static_cast<int>(path)][height == 8 ? 0 : height == 14 ? 1 : 2];
+}

@@ -164,14 +164,6 @@ void MoveCursor(GraphicsScreen* s, int row, int column) {
 
 namespace {
 
-// One cell of H rows: for each row its 8 pixels looked up expanded, and one 8-byte store.
-template <int H>
-void DrawLoneCell(std::uint8_t* cell, std::size_t pitch, const std::uint8_t* glyph,
-                  const std::uint64_t* expanded) {
-#pragma GCC unroll 16
-  for (int r = 0; r < H; ++r) std::memcpy(cell + r * pitch, &expanded[glyph[r]], 8);
-}
-
 // The marks of one cell row's window lines, 8 to 32 of them, in two overlapping stores.
 void MarkCellRow(GraphicsScreen* s, int first, int lines) {
   static constexpr std::uint8_t kMarked[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -206,19 +198,10 @@ bool PrintLoneCharacter(const TextView& view, GraphicsScreen* s, std::uint8_t b)
   const std::size_t pitch = static_cast<std::size_t>(s->pitch);
   std::uint8_t* cell = PagePixels(s, s->workPage) + static_cast<std::size_t>(y) * h * pitch +
                        static_cast<std::size_t>(x) * 8;
-  switch (h) {
-    case 16:
-      DrawLoneCell<16>(cell, pitch, glyph, s->expandedRows);
-      break;
-    case 14:
-      DrawLoneCell<14>(cell, pitch, glyph, s->expandedRows);
-      break;
-    case 8:
-      DrawLoneCell<8>(cell, pitch, glyph, s->expandedRows);
-      break;
-    default:
-      return false;
-  }
+  if (GlyphCellHeightIndex(h) < 0) return false;
+  LoneCellFormFor(ActivePixelPath(), h)(cell, pitch, glyph, s->expandedRows,
+                                        static_cast<std::uint8_t>(s->foreground),
+                                        static_cast<std::uint8_t>(s->background));
   if (x < right) {
     s->cursorColumn = x + 1;
     s->cursorRow = y;

@@ -142,6 +142,7 @@ struct OneByOneCase {
   TextView view;  // {1, 0}: the whole grid
   int row, column;
   std::string text;
+  int foreground = -1, background = -1;  // -1: the screen's own
 };
 
 std::string Printable(int n, int from) {
@@ -185,6 +186,32 @@ TEST_F(GraphicsText, OneCharacterARequestLeavesWhatOneRequestLeaves) {
        Printable(80 * 3, 1) + "\n\n" + Printable(80 * 2 + 5, 2) + "\r\n" + Printable(80, 3)},
       {"whole rows of a narrow view", 18, {5, 12}, 6, 1, Printable(80 * 4 + 10, 4)},
       {"eight-row cells, fifty columns, whole rows", 15, {1, 0}, 2, 7, Printable(50 * 40, 6)},
+      // Colours other than the screen's own, up to the last column and the last row.
+      {"sixteen-row cells in 256 colours over the last cell",
+       18,
+       {1, 0},
+       29,
+       75,
+       Printable(90, 13),
+       200,
+       37},
+      {"fourteen-row cells in 16 colours, the last column of the last row",
+       9,
+       {1, 0},
+       25,
+       80,
+       "Q" + Printable(6, 21),
+       12,
+       1},
+      {"two colours swapped, the last row", 10, {1, 0}, 25, 1, Printable(85, 31), 0, 1},
+      {"eight-row cells in 256 colours, the last column of every row",
+       15,
+       {1, 0},
+       30,
+       50,
+       Printable(50 * 8 + 1, 2),
+       0x80,
+       0x7F},
   };
   for (const OneByOneCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,6 +220,13 @@ TEST_F(GraphicsText, OneCharacterARequestLeavesWhatOneRequestLeaves) {
       ASSERT_EQ(SetScreenMode(context, c.mode, 8, 0, 0), 0);
       FillGlyphPatterns();
       GraphicsScreen& s = Screen();
+      if (c.foreground >= 0) {
+        std::lock_guard<ScreenLock> hold(context->lock);
+        s.foreground = static_cast<std::uint32_t>(c.foreground);
+        s.background = static_cast<std::uint32_t>(c.background);
+        ExpandGlyphRows(&s);
+      }
+      if (c.foreground >= 0) ClearScreen(context);  // the whole page in the new background
       if (c.view.last != 0) context->textView = c.view;
       ASSERT_TRUE(PlaceCursor(context, c.row, c.column));
       // Held throughout, so that the window takes no marks away meanwhile.

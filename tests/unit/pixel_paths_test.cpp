@@ -108,6 +108,36 @@ TEST(CellBlit, EveryPathMatchesThePlainPathForEveryColumnAndRunLength) {
   }
 }
 
+// A lone cell drawn by each path's own form gives the pixels of a run of one on the plain path
+// and touches nothing beside its cell: every code (255 is the last glyph of a table that ends
+// exactly there), every colour case, every start column.
+TEST(CellBlit, EveryPathsLoneCellMatchesThePlainPath) {
+  for (PixelPath path : SupportedPaths()) {
+    for (int h : GlyphCellHeights) {
+      const std::vector<std::uint8_t> glyphs = GlyphRows(h, 3 * h);
+      const LoneCellForm lone = LoneCellFormFor(path, h);
+      ASSERT_NE(lone, nullptr);
+      for (const Colours& colours : kColourCases) {
+        std::uint64_t expanded[256];
+        ExpandRowBytes(colours.foreground, colours.background, expanded);
+        for (int code = 0; code < 256; ++code) {
+          const int column = code % kColumns;
+          const auto b = static_cast<std::uint8_t>(code);
+          RowPicture want(h), got(h);
+          Draw(PixelPath::Scalar, want, glyphs, &b, column, 1, colours);
+          // The glyph from a copy of its rows alone, so a read past them leaves the allocation.
+          const std::vector<std::uint8_t> glyph(glyphs.begin() + code * h,
+                                                glyphs.begin() + (code + 1) * h);
+          lone(got.Cell(column), got.pitch, glyph.data(), expanded, colours.foreground,
+               colours.background);
+          ASSERT_EQ(got.pixels, want.pixels) << PixelPathName(path) << ", height " << h << ", "
+                                             << colours.name << ", code " << code;
+        }
+      }
+    }
+  }
+}
+
 // Runs longer than a screen row on a framebuffer whose lines start on a cache line, as a
 // screen's do: the vector forms take such runs in groups of eight cells and gather several
 // groups at once, so the lengths sit on both sides of every such count, each start column
