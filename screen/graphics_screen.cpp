@@ -15,11 +15,6 @@ namespace {
 
 // The graphics screen's operations. Each first looks whether the display went: the screen is
 // then closed and the operation goes to the console instead.
-void Print(ScreenContext* c, const std::uint8_t* bytes, int count) {
-  if (LeaveLostDisplay(c)) return CurrentScreen(c).printRequest(c, bytes, count);
-  GraphicsPrintRequest(c, bytes, count);
-}
-
 void Clear(ScreenContext* c, int argument) {
   if (LeaveLostDisplay(c)) return CurrentScreen(c).clearScreen(c, argument);
   GraphicsClearScreen(c, argument);
@@ -35,12 +30,12 @@ void Size(ScreenContext* c, int* columns, int* rows) {
   GraphicsTextSize(c, columns, rows);
 }
 
-const ScreenOperations graphicsOperations = {Print, GraphicsWaitForKey, Clear, Place, Size};
+const ScreenOperations graphicsOperations = {GraphicsPrintRequest, GraphicsWaitForKey, Clear, Place,
+                                             Size};
 
 // More pages than this are refused: nothing draws on any page but the first, and a page count
 // from a wild argument must not exhaust memory.
 constexpr std::size_t kMaxPageBytes = std::size_t{64} << 20;
-constexpr std::size_t kPageAlignment = 64;
 
 // Stops the window, frees the screen and gives the operations back to the console. nextFollows:
 // another screen's window is opened right after.
@@ -179,15 +174,6 @@ GraphicsScreen* CurrentGraphicsScreen(ScreenContext* c) { return c->graphics.ope
 GlyphTable* GraphicsGlyphTable(ScreenContext* c, int cellHeight) {
   const int index = GlyphCellHeightIndex(cellHeight);
   return index < 0 ? nullptr : &c->glyphs.tables[index];
-}
-
-std::uint8_t* PagePixels(GraphicsScreen* s, int page) {
-  // The first page starts on a 64-byte boundary (the allocation has room for it): the drawing's
-  // vector stores then never straddle two cache lines.
-  std::uint8_t* first = s->pages.get();
-  first +=
-      (kPageAlignment - reinterpret_cast<std::uintptr_t>(first) % kPageAlignment) % kPageAlignment;
-  return first + static_cast<std::size_t>(page) * s->height * s->pitch;
 }
 
 void MarkChangedLines(GraphicsScreen* s, int first, int end) {

@@ -2,6 +2,7 @@
 // glyph tables and built-in palettes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -74,14 +75,24 @@ struct GraphicsScreen {
 
 // The open graphics screen, or nullptr; for tests and the graphics text output.
 GraphicsScreen* CurrentGraphicsScreen(ScreenContext* context);
-std::uint8_t* PagePixels(GraphicsScreen* screen, int page);
+// The first page starts on a 64-byte boundary (the allocation has room for it): the drawing's
+// vector stores then never straddle two cache lines. Inline: every print asks for it.
+inline constexpr std::size_t kPageAlignment = 64;
+inline std::uint8_t* PagePixels(GraphicsScreen* s, int page) {
+  std::uint8_t* first = s->pages.get();
+  first +=
+      (kPageAlignment - reinterpret_cast<std::uintptr_t>(first) % kPageAlignment) % kPageAlignment;
+  return first + static_cast<std::size_t>(page) * s->height * s->pitch;
+}
 
 // Marks framebuffer lines [first, end) changed for the window (all window lines they cover).
 void MarkChangedLines(GraphicsScreen* screen, int first, int end);
 // Rebuilds expandedRows after a colour change.
 void ExpandGlyphRows(GraphicsScreen* screen);
 
-// The graphics screen's side of the screen-layer operations (graphics_text.cpp).
+// The graphics screen's side of the screen-layer operations (graphics_text.cpp). The print is
+// the operation itself, the lost display looked at first; the others come through a wrapper that
+// does so.
 void GraphicsPrintRequest(ScreenContext* context, const std::uint8_t* bytes, int count);
 void GraphicsClearScreen(ScreenContext* context, int argument);
 void GraphicsPlaceCursor(ScreenContext* context, int row, int column);

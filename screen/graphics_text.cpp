@@ -9,6 +9,7 @@
 #include "screen/graphics_screen.h"
 #include "screen/print_rules.h"
 #include "screen/screen_context.h"
+#include "screen/screen_layer.h"
 #include "screen/screen_window.h"
 
 namespace {
@@ -178,7 +179,7 @@ void MarkCellRow(GraphicsScreen* s, int first, int lines) {
   } else {
     std::memset(marks, 1, static_cast<std::size_t>(n));
   }
-  WakeScreenWindow(s->window);
+  if (s->window) WakeScreenWindow(s->window);
 }
 
 // A request of one character that lands in a cell, the commonest print of all, without the
@@ -220,6 +221,9 @@ bool PrintLoneCharacter(const TextView& view, GraphicsScreen* s, std::uint8_t b)
 }  // namespace
 
 void GraphicsPrintRequest(ScreenContext* c, const std::uint8_t* bytes, int count) {
+  // Looked at here rather than in a wrapper: a print is the commonest operation of all.
+  if (c->graphics.displayLost.load(std::memory_order_acquire) && LeaveLostDisplay(c))
+    return CurrentScreen(c).printRequest(c, bytes, count);
   if (count == 0) return;
   DrawContext context{};
   {
