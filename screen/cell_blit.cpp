@@ -272,10 +272,16 @@ template <int H, bool MayBeLast>
 GLIFOZA_TARGET(GLIFOZA_AVX512)
 GLIFOZA_INLINE __m512i
     EveryOtherGlyph(const std::uint8_t* glyphRows, std::uint64_t eight, int first) {
-  __m512i g = _mm512_castsi128_si512(LoadGlyph<H, MayBeLast>(glyphRows, CodeOf(eight, first)));
-  g = _mm512_inserti32x4(g, LoadGlyph<H, MayBeLast>(glyphRows, CodeOf(eight, first + 2)), 1);
-  g = _mm512_inserti32x4(g, LoadGlyph<H, MayBeLast>(glyphRows, CodeOf(eight, first + 4)), 2);
-  return _mm512_inserti32x4(g, LoadGlyph<H, MayBeLast>(glyphRows, CodeOf(eight, first + 6)), 3);
+  // Loaded into names first: some compilers make the lane insert a macro, and a template's
+  // comma inside its arguments would split them.
+  const __m128i g0 = LoadGlyph<H, MayBeLast>(glyphRows, CodeOf(eight, first));
+  const __m128i g2 = LoadGlyph<H, MayBeLast>(glyphRows, CodeOf(eight, first + 2));
+  const __m128i g4 = LoadGlyph<H, MayBeLast>(glyphRows, CodeOf(eight, first + 4));
+  const __m128i g6 = LoadGlyph<H, MayBeLast>(glyphRows, CodeOf(eight, first + 6));
+  __m512i g = _mm512_castsi128_si512(g0);
+  g = _mm512_inserti32x4(g, g2, 1);
+  g = _mm512_inserti32x4(g, g4, 2);
+  return _mm512_inserti32x4(g, g6, 3);
 }
 
 // The 8-row glyphs of codes i and i + 1 of the eight side by side.
