@@ -191,8 +191,8 @@ bool PrintLoneCharacter(const TextView& view, GraphicsScreen* s, std::uint8_t b)
   if (!WrittenIntoACell(b) || b == 255 || s->pendingLineFeed || s->bytesPerPixel != 1) return false;
   const int h = s->glyphTable->cellHeight;
   const std::uint8_t* glyph = s->glyphTable->rowBytes + b * h;
-  const int top = std::clamp(view.first - 1, 0, s->textRows - 1);
-  const int bottom = std::clamp(view.last - 1, top, s->textRows - 1);
+  int top = 0, bottom = 0;
+  ViewRows(view, s, &top, &bottom);
   const int right = s->textColumns - 1;
   const int x = std::clamp(s->cursorColumn, 0, right);
   const int y = std::clamp(s->cursorRow, 0, bottom);
