@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #include "glyphs/glyph_table.h"
 
@@ -33,6 +34,30 @@ void DrawScalar(const CellRun& run) {
     const std::uint8_t* glyph = glyphs + codes[i] * H;
     std::uint8_t* line = cell;
     for (int r = 0; r < H; ++r, line += pitch) std::memcpy(line, &expanded[glyph[r]], 8);
+  }
+}
+
+// Pixels of two or four bytes: each half of a row byte looked up as its 4 pixels, from a table
+// of the 16 halves made for the run's two colours.
+template <int H, int P>
+void DrawWideScalar(const CellRun& run) {
+  using Pixel = std::conditional_t<P == 2, std::uint16_t, std::uint32_t>;
+  const Pixel colour[2] = {static_cast<Pixel>(run.background), static_cast<Pixel>(run.foreground)};
+  Pixel halves[16][4];
+  for (int b = 0; b < 16; ++b)
+    for (int k = 0; k < 4; ++k) halves[b][k] = colour[(b >> k) & 1];
+  const std::uint8_t* const glyphs = run.glyphRows;
+  const std::uint8_t* const codes = run.codes;
+  const std::size_t pitch = run.pitch;
+  const int n = run.count;
+  std::uint8_t* cell = run.pixels;
+  for (int i = 0; i < n; ++i, cell += 8 * P) {
+    const std::uint8_t* glyph = glyphs + codes[i] * H;
+    std::uint8_t* line = cell;
+    for (int r = 0; r < H; ++r, line += pitch) {
+      std::memcpy(line, halves[glyph[r] & 15], 4 * P);
+      std::memcpy(line + 4 * P, halves[glyph[r] >> 4], 4 * P);
+    }
   }
 }
 
@@ -324,14 +349,68 @@ constexpr BitPicks MakeBitPicks() {
 }
 constexpr BitPicks kBitPicks = MakeBitPicks();
 
+// A pixel value over every pixel of a register.
+template <int P>
 GLIFOZA_TARGET(GLIFOZA_AVX512)
-GLIFOZA_INLINE __m512i EightRow(const Colours64& c, const __m512i* rows, int r) {
-  const __mmask64 set =
-      _mm512_bitshuffle_epi64_mask(rows[r / 8], _mm512_load_si512(kBitPicks.row[r % 8]));
-  return _mm512_mask_blend_epi8(set, c.background, c.foreground);
+GLIFOZA_INLINE __m512i Broadcast512(std::uint32_t value) {
+  if constexpr (P == 1) return _mm512_set1_epi8(static_cast<char>(value));
+  if constexpr (P == 2) return _mm512_set1_epi16(static_cast<short>(value));
+  if constexpr (P == 4) return _mm512_set1_epi32(static_cast<int>(value));
 }
 
-template <int H>
+// One pixel line of eight cells from the mask of its 64 pixels: P stores of 64 bytes, each
+// choosing the colour of 64 / P pixels by its part of the mask.
+template <int P>
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+GLIFOZA_INLINE void StoreEightCells(const Colours64& c, __mmask64 set, std::uint8_t* line) {
+  if constexpr (P == 1) {
+    _mm512_storeu_si512(line, _mm512_mask_blend_epi8(set, c.background, c.foreground));
+  } else if constexpr (P == 2) {
+    _mm512_storeu_si512(
+        line, _mm512_mask_blend_epi16(static_cast<__mmask32>(set), c.background, c.foreground));
+    _mm512_storeu_si512(line + 64, _mm512_mask_blend_epi16(static_cast<__mmask32>(set >> 32),
+                                                           c.background, c.foreground));
+  } else {
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q)
+      _mm512_storeu_si512(line + 64 * q,
+                          _mm512_mask_blend_epi32(static_cast<__mmask16>(set >> (16 * q)),
+                                                  c.background, c.foreground));
+  }
+}
+
+// The same for the pixels of `keep` alone (bit i: pixel i of the 64), with masked stores.
+template <int P>
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+GLIFOZA_INLINE
+    void StoreFewCells(const Colours64& c, __mmask64 set, __mmask64 keep, std::uint8_t* line) {
+  if constexpr (P == 1) {
+    _mm512_mask_storeu_epi8(line, keep, _mm512_mask_blend_epi8(set, c.background, c.foreground));
+  } else if constexpr (P == 2) {
+    for (int q = 0; q < 2; ++q) {
+      const auto part = static_cast<__mmask32>(keep >> (32 * q));
+      if (part == 0) break;
+      _mm512_mask_storeu_epi16(line + 64 * q, part,
+                               _mm512_mask_blend_epi16(static_cast<__mmask32>(set >> (32 * q)),
+                                                       c.background, c.foreground));
+    }
+  } else {
+    for (int q = 0; q < 4; ++q) {
+      const auto part = static_cast<__mmask16>(keep >> (16 * q));
+      if (part == 0) break;
+      _mm512_mask_storeu_epi32(line + 64 * q, part,
+                               _mm512_mask_blend_epi32(static_cast<__mmask16>(set >> (16 * q)),
+                                                       c.background, c.foreground));
+    }
+  }
+}
+
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+GLIFOZA_INLINE __mmask64 EightRowMask(const __m512i* rows, int r) {
+  return _mm512_bitshuffle_epi64_mask(rows[r / 8], _mm512_load_si512(kBitPicks.row[r % 8]));
+}
+
+template <int H, int P>
 GLIFOZA_TARGET(GLIFOZA_AVX512)
 GLIFOZA_INLINE
     void DrawEightAvx512(const Colours64& colours, const std::uint8_t* glyphRows, std::size_t pitch,
@@ -340,7 +419,8 @@ GLIFOZA_INLINE
   GlyphsOfEight<H>(glyphRows, EightCodes(codes), rows);
   std::uint8_t* line = cell;
 #pragma GCC unroll 16
-  for (int r = 0; r < H; ++r, line += pitch) _mm512_storeu_si512(line, EightRow(colours, rows, r));
+  for (int r = 0; r < H; ++r, line += pitch)
+    StoreEightCells<P>(colours, EightRowMask(rows, r), line);
 }
 
 // Groups of eight cells gathered together, then drawn line by line: as many as stay in registers
@@ -362,7 +442,7 @@ GLIFOZA_INLINE bool GroupsLeaveTheTable(const std::uint8_t* codes) {
   }
 }
 
-template <int H>
+template <int H, int P>
 GLIFOZA_TARGET(GLIFOZA_AVX512)
 GLIFOZA_INLINE
     void DrawGroupsAvx512(const Colours64& colours, const std::uint8_t* glyphRows,
@@ -377,16 +457,14 @@ GLIFOZA_INLINE
   for (int r = 0; r < H; ++r, line += pitch) {
     const __m512i picks = _mm512_load_si512(kBitPicks.row[r % 8]);
 #pragma GCC unroll 10
-    for (int g = 0; g < K; ++g) {
-      const __mmask64 set = _mm512_bitshuffle_epi64_mask(rows[g][r / 8], picks);
-      _mm512_storeu_si512(line + 64 * g,
-                          _mm512_mask_blend_epi8(set, colours.background, colours.foreground));
-    }
+    for (int g = 0; g < K; ++g)
+      StoreEightCells<P>(colours, _mm512_bitshuffle_epi64_mask(rows[g][r / 8], picks),
+                         line + 64 * P * g);
   }
 }
 
 // One to seven cells: the missing ones repeat the first and are masked off.
-template <int H>
+template <int H, int P>
 GLIFOZA_TARGET(GLIFOZA_AVX512)
 GLIFOZA_INLINE
     void DrawFewAvx512(const Colours64& colours, const std::uint8_t* glyphRows, std::size_t pitch,
@@ -398,44 +476,160 @@ GLIFOZA_INLINE
   const __mmask64 keep = (__mmask64{1} << (8 * count)) - 1;
   std::uint8_t* line = cell;
   for (int r = 0; r < H; ++r, line += pitch)
-    _mm512_mask_storeu_epi8(line, keep, EightRow(colours, rows, r));
+    StoreFewCells<P>(colours, EightRowMask(rows, r), keep, line);
 }
 
-template <int H>
+// A cell is 8 * P bytes wide: the cells before the first 64-byte boundary (where a line's first
+// cell lies on a multiple of its width) are drawn on their own, so that no store of the long
+// stretch straddles two cache lines.
+template <int H, int P>
 GLIFOZA_TARGET(GLIFOZA_AVX512)
 void DrawAvx512(const CellRun& run) {
-  const Colours64 colours = {_mm512_set1_epi8(static_cast<char>(run.background)),
-                             _mm512_set1_epi8(static_cast<char>(run.foreground))};
+  const Colours64 colours = {Broadcast512<P>(run.background), Broadcast512<P>(run.foreground)};
   // Copies: the stores may alias anything, so fields read through `run` would be read again.
   const std::uint8_t* const glyphs = run.glyphRows;
   const std::size_t pitch = run.pitch;
   const int count = run.count, rowCount = run.rows;
   std::uint8_t* rowCells = run.pixels;
   const std::uint8_t* rowCodes = run.codes;
+  constexpr int kCellBytes = 8 * P;
   for (int row = 0; row < rowCount; ++row, rowCells += H * pitch, rowCodes += count) {
     std::uint8_t* cell = rowCells;
     const std::uint8_t* codes = rowCodes;
     int n = count;
     const auto misalignment = reinterpret_cast<std::uintptr_t>(cell) % 64;
-    if (misalignment % 8 == 0) {
-      const int head = std::min(n, static_cast<int>((64 - misalignment) % 64 / 8));
+    if (misalignment % kCellBytes == 0) {
+      const int head = std::min(n, static_cast<int>((64 - misalignment) % 64 / kCellBytes));
       if (head > 0) {
-        DrawFewAvx512<H>(colours, glyphs, pitch, codes, head, cell);
-        codes += head, cell += 8 * head, n -= head;
+        DrawFewAvx512<H, P>(colours, glyphs, pitch, codes, head, cell);
+        codes += head, cell += kCellBytes * head, n -= head;
       }
     }
     constexpr int kCells = 8 * kGroupsAtOnce<H>;
-    for (; n >= kCells; codes += kCells, cell += 8 * kCells, n -= kCells) {
+    for (; n >= kCells; codes += kCells, cell += kCellBytes * kCells, n -= kCells) {
       if (!GroupsLeaveTheTable<H>(codes)) {
-        DrawGroupsAvx512<H>(colours, glyphs, pitch, codes, cell);
+        DrawGroupsAvx512<H, P>(colours, glyphs, pitch, codes, cell);
         continue;
       }
       for (int g = 0; g < kCells; g += 8)
-        DrawEightAvx512<H>(colours, glyphs, pitch, codes + g, cell + 8 * g);
+        DrawEightAvx512<H, P>(colours, glyphs, pitch, codes + g, cell + kCellBytes * g);
     }
-    for (; n >= 8; codes += 8, cell += 64, n -= 8)
-      DrawEightAvx512<H>(colours, glyphs, pitch, codes, cell);
-    if (n > 0) DrawFewAvx512<H>(colours, glyphs, pitch, codes, n, cell);
+    for (; n >= 8; codes += 8, cell += 8 * kCellBytes, n -= 8)
+      DrawEightAvx512<H, P>(colours, glyphs, pitch, codes, cell);
+    if (n > 0) DrawFewAvx512<H, P>(colours, glyphs, pitch, codes, n, cell);
+  }
+}
+
+// ---- Pixels of two or four bytes on the narrower vector paths ----
+// Each pixel's P bytes all hold its bit (bit k of the row byte for pixel k): a register of the row
+// byte in every byte, masked by them and compared with them, is all ones in every pixel to be
+// drawn in the foreground. Byte b of the table belongs to pixel b / P.
+struct WideBitTables {
+  alignas(32) std::uint8_t two[32];   // two-byte pixels, 0-7 twice (two cells of 16 bytes)
+  alignas(32) std::uint8_t four[32];  // four-byte pixels 0-7
+};
+constexpr WideBitTables MakeWideBits() {
+  WideBitTables t{};
+  for (int b = 0; b < 32; ++b) {
+    t.two[b] = static_cast<std::uint8_t>(1 << (b % 16 / 2));
+    t.four[b] = static_cast<std::uint8_t>(1 << (b / 4));
+  }
+  return t;
+}
+constexpr WideBitTables kWideBits = MakeWideBits();
+
+template <int P>
+GLIFOZA_TARGET("ssse3")
+GLIFOZA_INLINE __m128i Broadcast128(std::uint32_t value) {
+  if constexpr (P == 2) return _mm_set1_epi16(static_cast<short>(value));
+  if constexpr (P == 4) return _mm_set1_epi32(static_cast<int>(value));
+}
+
+GLIFOZA_TARGET("ssse3")
+GLIFOZA_INLINE __m128i ChooseWide(__m128i spread, __m128i bits, __m128i background,
+                                  __m128i change) {
+  const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits);
+  return _mm_xor_si128(background, _mm_and_si128(set, change));
+}
+
+// Two-byte pixels: one row of a cell in one 16-byte store; four-byte pixels: in two.
+template <int H, int P>
+GLIFOZA_TARGET("ssse3")
+void DrawWideSsse3(const CellRun& run) {
+  const __m128i background = Broadcast128<P>(run.background);
+  const __m128i change = Broadcast128<P>(run.foreground ^ run.background);
+  const __m128i bits0 =
+      _mm_load_si128(reinterpret_cast<const __m128i*>(P == 2 ? kWideBits.two : kWideBits.four));
+  const __m128i bits1 = _mm_load_si128(reinterpret_cast<const __m128i*>(kWideBits.four + 16));
+  const std::uint8_t* const glyphs = run.glyphRows;
+  const std::uint8_t* const codes = run.codes;
+  const std::size_t pitch = run.pitch;
+  const int n = run.count;
+  std::uint8_t* cell = run.pixels;
+  for (int i = 0; i < n; ++i, cell += 8 * P) {
+    const __m128i glyph = LoadGlyph<H>(glyphs, codes[i]);
+    std::uint8_t* line = cell;
+#pragma GCC unroll 16
+    for (int r = 0; r < H; ++r, line += pitch) {
+      const __m128i spread = _mm_shuffle_epi8(glyph, _mm_set1_epi8(static_cast<char>(r)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line),
+                       ChooseWide(spread, bits0, background, change));
+      if constexpr (P == 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 16),
+                         ChooseWide(spread, bits1, background, change));
+    }
+  }
+}
+
+template <int P>
+GLIFOZA_TARGET("avx2")
+GLIFOZA_INLINE __m256i Broadcast256(std::uint32_t value) {
+  if constexpr (P == 2) return _mm256_set1_epi16(static_cast<short>(value));
+  if constexpr (P == 4) return _mm256_set1_epi32(static_cast<int>(value));
+}
+
+// Row r of the glyph bytes in every byte of each half, against each pixel's bit.
+GLIFOZA_TARGET("avx2") GLIFOZA_INLINE __m256i ChooseWide(const Colours32& c, __m256i glyph, int r) {
+  const __m256i spread = _mm256_shuffle_epi8(glyph, _mm256_set1_epi8(static_cast<char>(r)));
+  const __m256i set = _mm256_cmpeq_epi8(_mm256_and_si256(spread, c.bits), c.bits);
+  return _mm256_blendv_epi8(c.background, c.foreground, set);
+}
+
+// 32 bytes a store: one row of a cell of four-byte pixels, or of two cells of two-byte pixels
+// (the second cell's glyph in the high half, where the in-half byte shuffle finds it).
+template <int H, int P>
+GLIFOZA_TARGET("avx2")
+void DrawWideAvx2(const CellRun& run) {
+  const __m256i background = Broadcast256<P>(run.background);
+  const __m256i foreground = Broadcast256<P>(run.foreground);
+  const __m256i bits =
+      _mm256_load_si256(reinterpret_cast<const __m256i*>(P == 2 ? kWideBits.two : kWideBits.four));
+  const Colours32 colours = {bits, background, foreground};
+  const std::uint8_t* const glyphs = run.glyphRows;
+  const std::uint8_t* const codes = run.codes;
+  const std::size_t pitch = run.pitch;
+  const int n = run.count;
+  std::uint8_t* cell = run.pixels;
+  constexpr int kPerStore = P == 2 ? 2 : 1;
+  int i = 0;
+  for (; i + kPerStore <= n; i += kPerStore, cell += 32) {
+    __m256i glyph;
+    if constexpr (P == 2)
+      glyph = _mm256_inserti128_si256(_mm256_castsi128_si256(LoadGlyph<H>(glyphs, codes[i])),
+                                      LoadGlyph<H>(glyphs, codes[i + 1]), 1);
+    else
+      glyph = _mm256_broadcastsi128_si256(LoadGlyph<H>(glyphs, codes[i]));
+    std::uint8_t* line = cell;
+#pragma GCC unroll 16
+    for (int r = 0; r < H; ++r, line += pitch)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(line), ChooseWide(colours, glyph, r));
+  }
+  if (i < n) {  // a last cell of two-byte pixels: the low half
+    const __m256i glyph = _mm256_broadcastsi128_si256(LoadGlyph<H>(glyphs, codes[i]));
+    std::uint8_t* line = cell;
+    for (int r = 0; r < H; ++r, line += pitch)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line),
+                       _mm256_castsi256_si128(ChooseWide(colours, glyph, r)));
   }
 }
 
@@ -512,6 +706,14 @@ template <int H>
 struct Scalar {
   static constexpr DrawForm Draw = EachRow<DrawScalar<H>>;
 };
+// The forms of the wider pixels, P bytes each.
+template <int P>
+struct WideScalar {
+  template <int H>
+  struct Of {
+    static constexpr DrawForm Draw = EachRow<DrawWideScalar<H, P>>;
+  };
+};
 #if GLIFOZA_X86_VECTORS
 template <int H>
 struct Ssse3 {
@@ -523,20 +725,54 @@ struct Avx2 {
 };
 template <int H>
 struct Avx512 {
-  static constexpr DrawForm Draw = DrawAvx512<H>;
+  static constexpr DrawForm Draw = DrawAvx512<H, 1>;
 };
-constexpr HeightForms kForms[] = {Heights<Scalar>(), Heights<Ssse3>(), Heights<Avx2>(),
-                                  Heights<Avx512>()};
+template <int P>
+struct WideSsse3 {
+  template <int H>
+  struct Of {
+    static constexpr DrawForm Draw = EachRow<DrawWideSsse3<H, P>>;
+  };
+};
+template <int P>
+struct WideAvx2 {
+  template <int H>
+  struct Of {
+    static constexpr DrawForm Draw = EachRow<DrawWideAvx2<H, P>>;
+  };
+};
+template <int P>
+struct WideAvx512 {
+  template <int H>
+  struct Of {
+    static constexpr DrawForm Draw = DrawAvx512<H, P>;
+  };
+};
+// One row per path; in each, the forms of one-, two- and four-byte pixels.
+constexpr HeightForms kForms[][3] = {
+    {Heights<Scalar>(), Heights<WideScalar<2>::Of>(), Heights<WideScalar<4>::Of>()},
+    {Heights<Ssse3>(), Heights<WideSsse3<2>::Of>(), Heights<WideSsse3<4>::Of>()},
+    {Heights<Avx2>(), Heights<WideAvx2<2>::Of>(), Heights<WideAvx2<4>::Of>()},
+    {Heights<Avx512>(), Heights<WideAvx512<2>::Of>(), Heights<WideAvx512<4>::Of>()}};
 #else
-constexpr HeightForms kForms[] = {Heights<Scalar>()};
+constexpr HeightForms kForms[][3] = {
+    {Heights<Scalar>(), Heights<WideScalar<2>::Of>(), Heights<WideScalar<4>::Of>()}};
 #endif
+// The column of kForms for each pixel size, -1 for a size no screen has.
+constexpr int kPixelSizeColumn[] = {-1, 0, 1, -1, 2};
 
-// nullptr for a height that no glyph table has: its glyphs would be read past their table.
-DrawForm FormFor(PixelPath path, int height) {
+// nullptr for a height that no glyph table has (its glyphs would be read past their table) and
+// for pixels of another size.
+DrawForm FormFor(PixelPath path, int height, int bytesPerPixel) {
   const int h = GlyphCellHeightIndex(height);
   if (h < 0) return nullptr;
+  const int column =
+      bytesPerPixel >= 0 && bytesPerPixel < static_cast<int>(std::size(kPixelSizeColumn))
+          ? kPixelSizeColumn[bytesPerPixel]
+          : -1;
+  if (column < 0) return nullptr;
   const auto p = static_cast<std::size_t>(path);
-  return kForms[p < std::size(kForms) ? p : 0][h];
+  return kForms[p < std::size(kForms) ? p : 0][column][h];
 }
 
 void Draw(DrawForm form, const CellRun& run) {
@@ -572,8 +808,12 @@ void ExpandRowBytes(std::uint8_t foreground, std::uint8_t background, std::uint6
 }
 
 void DrawCellRun(const CellRun& run) {
-  // A lone cell is cheapest as 8-pixel rows looked up: a vector form's set-up would not pay.
-  Draw(FormFor(run.count == 1 ? PixelPath::Scalar : ActivePixelPath(), run.height), run);
+  // A lone cell of one-byte pixels is cheapest as 8-pixel rows looked up: a vector form's set-up
+  // would not pay. The wider pixels have no such rows.
+  const bool lookUp = run.count == 1 && run.bytesPerPixel == 1;
+  Draw(FormFor(lookUp ? PixelPath::Scalar : ActivePixelPath(), run.height, run.bytesPerPixel), run);
 }
 
-void DrawCellRunWith(PixelPath path, const CellRun& run) { Draw(FormFor(path, run.height), run); }
+void DrawCellRunWith(PixelPath path, const CellRun& run) {
+  Draw(FormFor(path, run.height, run.bytesPerPixel), run);
+}

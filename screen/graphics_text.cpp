@@ -37,29 +37,16 @@ void Widen(DrawContext* c, int first, int end) {
   c->end = std::max(c->end, end);
 }
 
-void StorePixel(std::uint8_t* at, int bytesPerPixel, std::uint32_t value) {
-  switch (bytesPerPixel) {
-    case 1:
-      *at = static_cast<std::uint8_t>(value);
-      break;
-    case 2: {
-      const std::uint16_t v = static_cast<std::uint16_t>(value);
-      std::memcpy(at, &v, 2);
-      break;
-    }
-    default:
-      std::memcpy(at, &value, 4);
-      break;
-  }
-}
-
 // n pixels of one line in one colour.
 void FillPixels(std::uint8_t* at, int n, int bytesPerPixel, std::uint32_t value) {
   if (bytesPerPixel == 1) {
     std::memset(at, static_cast<int>(value & 0xFF), static_cast<std::size_t>(n));
-    return;
+  } else if (bytesPerPixel == 2) {
+    const auto v = static_cast<std::uint16_t>(value);
+    for (int i = 0; i < n; ++i) std::memcpy(at + 2 * i, &v, 2);
+  } else {
+    for (int i = 0; i < n; ++i) std::memcpy(at + 4 * i, &value, 4);
   }
-  for (int i = 0; i < n; ++i) StorePixel(at + i * bytesPerPixel, bytesPerPixel, value);
 }
 
 void FillLines(GraphicsScreen* s, int first, int end, int pixels) {
@@ -82,25 +69,16 @@ int GraphicsWrite(PrintTarget* t, const std::uint8_t* bytes, int n) {
   if (n == 1 && bytes[0] == 255) {
     // A lone 255 is an underline mark on the cell's bottom pixel row; the rest of the cell stays.
     FillPixels(cell + (h - 1) * pitch, 8, bpp, s->foreground);
-  } else if (bpp == 1) {
-    DrawCellRun({cell, pitch, rows, h, bytes, n, static_cast<std::uint8_t>(s->foreground),
-                 static_cast<std::uint8_t>(s->background), s->expandedRows});
   } else {
-    for (int r = 0; r < h; ++r) {
-      std::uint8_t* line = cell + r * pitch;
-      for (int i = 0; i < n; ++i) {
-        const std::uint8_t g = rows[bytes[i] * h + r];
-        for (int k = 0; k < 8; ++k)
-          StorePixel(line + (8 * i + k) * bpp, bpp, (g >> k) & 1 ? s->foreground : s->background);
-      }
-    }
+    CellRun run{cell, pitch, rows, h, bytes, n, s->foreground, s->background, s->expandedRows};
+    run.bytesPerPixel = bpp;
+    DrawCellRun(run);
   }
   Widen(c, t->y * h, t->y * h + h);
   return 1;
 }
 
-// Whole rows of one-byte pixels in one drawing call; rows of at least two cells, so none of them
-// is a lone 255.
+// Whole rows in one drawing call; rows of at least two cells, so none of them is a lone 255.
 int GraphicsWriteRows(PrintTarget* t, const std::uint8_t* bytes, int rows) {
   auto* c = static_cast<DrawContext*>(t->context);
   GraphicsScreen* s = c->screen;
@@ -111,10 +89,11 @@ int GraphicsWriteRows(PrintTarget* t, const std::uint8_t* bytes, int rows) {
               h,
               bytes,
               t->right + 1 - t->left,
-              static_cast<std::uint8_t>(s->foreground),
-              static_cast<std::uint8_t>(s->background),
+              s->foreground,
+              s->background,
               s->expandedRows,
-              rows};
+              rows,
+              s->bytesPerPixel};
   DrawCellRun(run);
   Widen(c, t->y * h, (t->y + rows) * h);
   return 1;
@@ -244,7 +223,7 @@ void GraphicsPrintRequest(ScreenContext* c, const std::uint8_t* bytes, int count
     target.beep = GraphicsBeep;
     target.left = 0;
     target.right = s->textColumns - 1;
-    if (s->bytesPerPixel == 1 && s->textColumns > 1) target.writeRows = GraphicsWriteRows;
+    if (s->textColumns > 1) target.writeRows = GraphicsWriteRows;
     ViewRows(c->textView, s, &target.top, &target.bottom);
     target.x = std::clamp(s->cursorColumn, 0, target.right);
     target.y = std::clamp(s->cursorRow, 0, target.bottom);

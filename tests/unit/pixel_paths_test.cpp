@@ -1,8 +1,8 @@
 // The vector forms of cell drawing and pixel conversion against the plain loops: every path this
-// processor supports must give the same pixels for every cell height, both kinds of colour
-// values, every start column and run length of an 80-column row, and must not touch a pixel
-// beside the run. GLIFOZA_SIMD narrows the path chosen at start (ctest runs this file once per
-// value).
+// processor supports must give the same pixels for every cell height, pixel size (one, two and
+// four bytes), kind of colour values, every start column and run length of an 80-column row, and
+// must not touch a pixel beside the run. GLIFOZA_SIMD narrows the path chosen at start (ctest runs
+// this file once per value).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -255,6 +255,178 @@ TEST(CellBlit, AHeightWithoutATableDrawsNothing) {
     }
 }
 
+// ---- Pixels of two and four bytes ----
+
+// A framebuffer of one text row of `bytes`-byte pixels, its lines starting on a cache line (as a
+// screen's do), with a margin on every side that must stay untouched.
+struct WideRow {
+  int height, bytes, columns;
+  std::size_t pitch;
+  std::vector<std::uint8_t> storage;
+  std::uint8_t* first;
+  WideRow(int h, int b, int c = kColumns)
+      : height(h),
+        bytes(b),
+        columns(c),
+        pitch(static_cast<std::size_t>(c) * 8 * b + 2 * kGuard),
+        storage(pitch * (h + 2) + 64, kUntouched) {
+    const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
+    first = storage.data() + (64 - address % 64) % 64;
+  }
+  std::uint8_t* Cell(int column) { return first + pitch + kGuard + column * 8 * bytes; }
+  std::vector<std::uint8_t> Pixels() const {
+    return std::vector<std::uint8_t>(first, first + pitch * (height + 2));
+  }
+  std::uint32_t At(int column, int row, int k) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, Cell(column) + row * pitch + k * bytes, static_cast<std::size_t>(bytes));
+    return v;
+  }
+};
+
+struct WideColours {
+  const char* name;
+  int bytes;
+  std::uint32_t foreground, background;
+};
+// White on black, colours whose bytes all differ, the top bit of each byte set in one colour and
+// clear in the other, and a foreground equal to the background.
+constexpr WideColours kWideColourCases[] = {
+    {"16-bit white on black", 2, 0xFFFF, 0},         {"16-bit red on green", 2, 0xF800, 0x07E0},
+    {"16-bit high bits", 2, 0x8001, 0x7FFE},         {"16-bit same", 2, 0x1234, 0x1234},
+    {"32-bit white on black", 4, 0xFFFFFF, 0},       {"32-bit colours", 4, 0x00FF8040, 0x00123456},
+    {"32-bit high bits", 4, 0x80808001, 0x7F7F7FFE}, {"32-bit same", 4, 0x00ABCDEF, 0x00ABCDEF},
+};
+
+void DrawWide(PixelPath path, WideRow& picture, const std::vector<std::uint8_t>& glyphs,
+              const std::uint8_t* codes, int column, int count, const WideColours& colours,
+              int rows = 1) {
+  CellRun run{picture.Cell(column),
+              picture.pitch,
+              glyphs.data(),
+              picture.height,
+              codes,
+              count,
+              colours.foreground,
+              colours.background,
+              nullptr,
+              rows};
+  run.bytesPerPixel = colours.bytes;
+  DrawCellRunWith(path, run);
+}
+
+TEST(CellBlitWide, PlainPathDrawsEachBitInTheForegroundLeftmostFirst) {
+  for (const WideColours& colours : kWideColourCases)
+    for (int h : GlyphCellHeights) {
+      const std::vector<std::uint8_t> glyphs = GlyphRows(h, 2);
+      std::uint8_t codes[kColumns];
+      for (int i = 0; i < kColumns; ++i) codes[i] = static_cast<std::uint8_t>(255 - 3 * i);
+      WideRow picture(h, colours.bytes);
+      DrawWide(PixelPath::Scalar, picture, glyphs, codes, 0, kColumns, colours);
+      for (int i = 0; i < kColumns; ++i)
+        for (int r = 0; r < h; ++r)
+          for (int k = 0; k < 8; ++k) {
+            const bool set = (glyphs[codes[i] * h + r] >> k) & 1;
+            ASSERT_EQ(picture.At(i, r, k), set ? colours.foreground : colours.background)
+                << colours.name << ", height " << h << " cell " << i << " row " << r << " pixel "
+                << k;
+          }
+    }
+}
+
+// Every start column and run length of an 80-column row (code 255, whose glyph ends the table,
+// last), on lines that start on a cache line and on lines that start 4 and 8 bytes after one.
+TEST(CellBlitWide, EveryPathMatchesThePlainPathForEveryColumnAndRunLength) {
+  std::mt19937 random(17);
+  for (PixelPath path : SupportedPaths()) {
+    if (path == PixelPath::Scalar) continue;
+    for (int h : GlyphCellHeights) {
+      const std::vector<std::uint8_t> glyphs = GlyphRows(h, 40 + h);
+      for (const WideColours& colours : kWideColourCases)
+        for (int shift : {0, 4, 8})
+          for (int column = 0; column < kColumns; ++column)
+            for (int count = 1; column + count <= kColumns; ++count) {
+              std::uint8_t codes[kColumns];
+              for (int i = 0; i < count; ++i) codes[i] = static_cast<std::uint8_t>(random());
+              codes[count - 1] = 255;
+              WideRow want(h, colours.bytes), got(h, colours.bytes);
+              want.first += shift, got.first += shift;
+              DrawWide(PixelPath::Scalar, want, glyphs, codes, column, count, colours);
+              DrawWide(path, got, glyphs, codes, column, count, colours);
+              ASSERT_EQ(got.Pixels(), want.Pixels())
+                  << PixelPathName(path) << ", height " << h << ", " << colours.name
+                  << ", lines shifted " << shift << ", column " << column << ", " << count
+                  << " cells";
+            }
+    }
+  }
+}
+
+// Lone cells (runs of one, as a single character is drawn) and long runs past every group size
+// of the vector forms, code 255 anywhere or nowhere, in runs of several rows.
+TEST(CellBlitWide, LoneCellsLongRunsAndSeveralRowsMatchThePlainPath) {
+  constexpr int kWide = 208;
+  const int lengths[] = {1, 7, 8, 9, 15, 16, 17, 39, 40, 41, 79, 80, 81, 119, 120, 121, 161, 200};
+  std::mt19937 random(23);
+  for (PixelPath path : SupportedPaths()) {
+    if (path == PixelPath::Scalar) continue;
+    for (int h : GlyphCellHeights) {
+      const std::vector<std::uint8_t> glyphs = GlyphRows(h, 60 + h);
+      for (const WideColours& colours : kWideColourCases)
+        for (int column : {0, 1, 2, 3, 5})
+          for (int count : lengths)
+            for (int rows : {1, 3}) {
+              if (column + count > kWide) continue;
+              std::vector<std::uint8_t> codes(static_cast<std::size_t>(count) * rows);
+              for (auto& c : codes) c = static_cast<std::uint8_t>(random() % 255);
+              if (count % 3 == 0) codes[codes.size() / 2] = 255;
+              if (count % 2 == 0) codes.back() = 255;
+              WideRow want(h * rows, colours.bytes, kWide), got(h * rows, colours.bytes, kWide);
+              // The plain path row by row, the path under test all rows in one run.
+              for (int y = 0; y < rows; ++y) {
+                CellRun run{want.Cell(column) + static_cast<std::size_t>(y) * h * want.pitch,
+                            want.pitch,
+                            glyphs.data(),
+                            h,
+                            codes.data() + y * count,
+                            count,
+                            colours.foreground,
+                            colours.background,
+                            nullptr};
+                run.bytesPerPixel = colours.bytes;
+                DrawCellRunWith(PixelPath::Scalar, run);
+              }
+              CellRun run{got.Cell(column), got.pitch, glyphs.data(),      h,
+                          codes.data(),     count,     colours.foreground, colours.background,
+                          nullptr,          rows};
+              run.bytesPerPixel = colours.bytes;
+              DrawCellRunWith(path, run);
+              ASSERT_EQ(got.Pixels(), want.Pixels())
+                  << PixelPathName(path) << ", height " << h << ", " << colours.name << ", column "
+                  << column << ", " << count << " cells x " << rows << " rows";
+            }
+    }
+  }
+}
+
+// A pixel size no screen has (3 bytes, 0, 8) is drawn by no path, and neither is a height
+// without a table: each leaves the picture as it was.
+TEST(CellBlitWide, APixelSizeOrHeightWithoutFormsDrawsNothing) {
+  const std::vector<std::uint8_t> glyphs = GlyphRows(16, 1);
+  std::uint8_t codes[4] = {255, 1, 2, 3};
+  for (PixelPath path : SupportedPaths())
+    for (int bytes : {0, 3, 5, 8, -1})
+      for (int h : {16, 12}) {
+        WideRow picture(16, 4);
+        const std::vector<std::uint8_t> before = picture.Pixels();
+        CellRun run{picture.Cell(0), picture.pitch, glyphs.data(), h, codes, 4, 1, 0, nullptr};
+        run.bytesPerPixel = bytes;
+        DrawCellRunWith(path, run);
+        EXPECT_EQ(picture.Pixels(), before)
+            << PixelPathName(path) << ", " << bytes << " bytes, height " << h;
+      }
+}
+
 // Random tables and pictures of every length up to a few vectors, at every alignment of source
 // and destination.
 TEST(PixelConvert, EveryPathMatchesThePlainLookUp) {
@@ -331,9 +503,9 @@ TEST(PixelPathChoice, AnUnsupportedPathIsRefusedAndChangesNothing) {
 // every code, in both modes, give the picture of the plain path.
 class PixelPathScreens : public GraphicsTest {
  protected:
-  std::vector<std::uint8_t> DrawScreen(PixelPath path, int mode) {
+  std::vector<std::uint8_t> DrawScreen(PixelPath path, int mode, int depth = 8) {
     EXPECT_TRUE(UsePixelPath(path));
-    EXPECT_EQ(SetScreenMode(context, mode, 8, 0, 0), 0);
+    EXPECT_EQ(SetScreenMode(context, mode, depth, 0, 0), 0);
     FillGlyphPatterns();
     std::string text;
     for (int i = 0; i < 80 * 24; ++i) text += static_cast<char>(14 + (i * 7) % 242);
@@ -354,6 +526,24 @@ TEST_F(PixelPathScreens, EveryPathDrawsTheSameScreens) {
     for (PixelPath path : SupportedPaths())
       EXPECT_EQ(DrawScreen(path, mode), want) << PixelPathName(path) << ", mode " << mode;
   }
+  UsePixelPath(before);
+}
+
+// The same on the screens of 16- and 32-bit pixels (the modes that take a depth: 8x8 cells on
+// 40 and 50 columns, 8x16 on 80 and 100), scrolling included: every path draws the plain path's
+// picture.
+TEST_F(PixelPathScreens, EveryPathDrawsTheSameScreensOfWidePixels) {
+  const PixelPath before = ActivePixelPath();
+  for (int mode : {14, 15, 18, 19})
+    for (int depth : {16, 32}) {
+      const std::vector<std::uint8_t> want = DrawScreen(PixelPath::Scalar, mode, depth);
+      ASSERT_EQ(Screen().bytesPerPixel, depth / 8);
+      ASSERT_TRUE(std::any_of(want.begin(), want.end(), [](std::uint8_t b) { return b != 0; }))
+          << "mode " << mode << ", depth " << depth << ": no text was drawn";
+      for (PixelPath path : SupportedPaths())
+        EXPECT_EQ(DrawScreen(path, mode, depth), want)
+            << PixelPathName(path) << ", mode " << mode << ", depth " << depth;
+    }
   UsePixelPath(before);
 }
 
