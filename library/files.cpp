@@ -58,7 +58,7 @@ int PrintUtf8(glz_screen* screen, const char* text, std::ptrdiff_t length) {
 extern "C" {
 
 int glz_utf8_to_cp866(const char* text, ptrdiff_t length, char* out, size_t size,
-                      size_t* converted) {
+                      size_t* converted) try {
   if (converted) *converted = 0;
   if (text == nullptr || converted == nullptr || (out == nullptr && size != 0))
     return Fail(GLZ_ERROR_ARGUMENT, "glz_utf8_to_cp866: no text, output or count");
@@ -74,6 +74,8 @@ int glz_utf8_to_cp866(const char* text, ptrdiff_t length, char* out, size_t size
   if (c.length > 0) std::memcpy(out, codes.data(), c.length);
   *converted = c.length;
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
 uint32_t glz_cp866_to_unicode(uint8_t code) { return code == 0 ? 0 : CodePage866[code]; }

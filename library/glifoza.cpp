@@ -12,8 +12,10 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "glyphs/code_page_866_utf8.h"
 #include "glyphs/default_glyphs.h"
@@ -95,6 +97,22 @@ int Fail(int status, const char* format, ...) {
   return status;
 }
 
+int CaughtFailure(const char* call) noexcept {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return Fail(GLZ_ERROR_MEMORY, "%s: out of memory", call);
+  } catch (const std::length_error&) {  // a size past what a container can hold
+    return Fail(GLZ_ERROR_MEMORY, "%s: out of memory", call);
+  } catch (const std::system_error& e) {
+    return Fail(GLZ_ERROR_BACKEND, "%s: the system refused a resource: %s", call, e.what());
+  } catch (const std::exception& e) {
+    return Fail(GLZ_ERROR_BACKEND, "%s: %s", call, e.what());
+  } catch (...) {
+    return Fail(GLZ_ERROR_BACKEND, "%s: an unknown failure", call);
+  }
+}
+
 bool LiveScreen(const glz_screen* screen) {
   // Every call asks, mostly of the screen the thread asked about last: that answer holds until
   // a screen closes, and is had without the lock.
@@ -173,8 +191,10 @@ int SwitchLayer(glz_screen* s, std::int32_t mode) {
   std::int32_t flags = 0;
   if (s->flags & GLZ_OPEN_FULL_SCREEN) flags |= FullScreenFlag;
   if (s->flags & GLZ_OPEN_NO_FULL_SCREEN_TOGGLE) flags |= NoFullScreenToggleFlag;
-  if (SetScreenMode(s->context, mode, s->depth ? s->depth : 8, 0, flags) != 0)
-    return Fail(GLZ_ERROR_BACKEND, "mode %d: its window could not be opened", mode);
+  const std::int32_t result = SetScreenMode(s->context, mode, s->depth ? s->depth : 8, 0, flags);
+  if (result == ModeOutOfMemory)
+    return Fail(GLZ_ERROR_MEMORY, "mode %d: out of memory for its picture", mode);
+  if (result != 0) return Fail(GLZ_ERROR_BACKEND, "mode %d: its window could not be opened", mode);
   return GLZ_OK;
 }
 
@@ -223,7 +243,7 @@ const char* glz_last_error(void) { return lastError; }
 
 // ---- Screens -------------------------------------------------------------------------------
 
-int glz_open(const glz_open_options* options, glz_screen** screen) {
+int glz_open(const glz_open_options* options, glz_screen** screen) try {
   if (screen == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_open: no place for the screen");
   *screen = nullptr;
   glz_open_options o = GLZ_OPEN_OPTIONS_INIT;
@@ -263,6 +283,18 @@ int glz_open(const glz_open_options* options, glz_screen** screen) {
       return Fail(GLZ_ERROR_BUSY, "glz_open: the terminal is another screen's");
     if (UsesTerminal(chosen)) r.terminalUser = s.get();
   }
+  // Until the handle is given out, a failure on the way (memory, a thread) takes back what the
+  // open had made.
+  struct Unmade {
+    Registry& r;
+    glz_screen* s;
+    ~Unmade() {
+      if (!s) return;
+      FreeScreenContext(s->context);
+      std::lock_guard<std::mutex> hold(r.lock);
+      if (r.terminalUser == s) r.terminalUser = nullptr;
+    }
+  } unmade{r, s.get()};
   s->backend = chosen;
   s->flags = o.flags;
   s->depth = o.depth;
@@ -277,17 +309,14 @@ int glz_open(const glz_open_options* options, glz_screen** screen) {
                                            (o.flags & GLZ_OPEN_INTERRUPT_ENDS) == 0);
   }
   s->context = NewScreenContext(&s->services);
-  if (!s->context) {
-    std::lock_guard<std::mutex> hold(r.lock);
-    if (r.terminalUser == s.get()) r.terminalUser = nullptr;
-    return Fail(GLZ_ERROR_MEMORY, "glz_open: out of memory");
-  }
+  if (!s->context) return Fail(GLZ_ERROR_MEMORY, "glz_open: out of memory");
   SetInterruptsAsKeys(s->context, (o.flags & GLZ_OPEN_INTERRUPT_ENDS) == 0);
   if (o.title) CopyTitle(o.title, s->context->graphics.title);
   {
     std::lock_guard<std::mutex> hold(r.lock);
     r.live.insert(s.get());
   }
+  unmade.s = nullptr;
   glz_screen* opened = s.release();
   *screen = opened;
   if (o.mode != GLZ_MODE_TEXT) {
@@ -299,22 +328,29 @@ int glz_open(const glz_open_options* options, glz_screen** screen) {
     }
   }
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_set_mode(glz_screen* screen, int32_t mode) {
+int glz_set_mode(glz_screen* screen, int32_t mode) try {
   GLZ_CHECK_SCREEN(screen);
   if (mode != GLZ_MODE_TEXT && (!FindScreenMode(mode) || FindScreenMode(mode)->width == 0))
     return Fail(GLZ_ERROR_MODE, "glz_set_mode: no mode %d", mode);
-  screen->mode = mode;
   if (screen->backend == GLZ_BACKEND_TERMINAL) {
     // The terminal shows every mode as text; a graphics mode it was in goes first.
     CloseGraphicsScreen(screen->context);
+    screen->mode = mode;
     return GLZ_OK;
   }
-  return SwitchLayer(screen, mode);
+  // A mode whose window cannot open is shown by the console; one without memory is not taken.
+  const int status = SwitchLayer(screen, mode);
+  if (status != GLZ_ERROR_MEMORY) screen->mode = mode;
+  return status;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-void glz_close(glz_screen* screen) {
+void glz_close(glz_screen* screen) try {
   if (!LiveScreen(screen)) return;
   // Left held, the lock would stop the window's thread in the middle of the close.
   if (screen->pixelsLocked) screen->context->lock.unlock();
@@ -332,9 +368,11 @@ void glz_close(glz_screen* screen) {
   r.closes.fetch_add(1, std::memory_order_release);
   if (r.terminalUser == screen) r.terminalUser = nullptr;
   delete screen;
+} catch (...) {
+  CaughtFailure(__func__);
 }
 
-int glz_get_info(glz_screen* screen, glz_screen_info* info) {
+int glz_get_info(glz_screen* screen, glz_screen_info* info) try {
   GLZ_CHECK_SCREEN(screen);
   if (info == nullptr || info->size < sizeof(uint32_t))
     return Fail(GLZ_ERROR_ARGUMENT, "glz_get_info: no record");
@@ -360,11 +398,13 @@ int glz_get_info(glz_screen* screen, glz_screen_info* info) {
   out.size = std::min<uint32_t>(info->size, sizeof out);
   std::memcpy(info, &out, out.size);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
 // ---- Text ----------------------------------------------------------------------------------
 
-int glz_print(glz_screen* screen, const char* bytes, size_t length) {
+int glz_print(glz_screen* screen, const char* bytes, size_t length) try {
   GLZ_CHECK_SCREEN(screen);
   if (bytes == nullptr && length != 0) return Fail(GLZ_ERROR_ARGUMENT, "glz_print: no bytes");
   // One request holds at most what an int counts; longer text goes in several.
@@ -376,15 +416,19 @@ int glz_print(glz_screen* screen, const char* bytes, size_t length) {
     length -= static_cast<size_t>(n);
   }
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_newline(glz_screen* screen) {
+int glz_newline(glz_screen* screen) try {
   GLZ_CHECK_SCREEN(screen);
   PrintNewline(screen->context);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_clear(glz_screen* screen, int32_t area) {
+int glz_clear(glz_screen* screen, int32_t area) try {
   GLZ_CHECK_SCREEN(screen);
   if (area < GLZ_CLEAR_DEFAULT || area > GLZ_CLEAR_VIEW)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_clear: no area %d", area);
@@ -393,18 +437,22 @@ int glz_clear(glz_screen* screen, int32_t area) {
   else
     ClearScreen(screen->context, area);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_text_size(glz_screen* screen, int32_t* columns, int32_t* rows) {
+int glz_text_size(glz_screen* screen, int32_t* columns, int32_t* rows) try {
   GLZ_CHECK_SCREEN(screen);
   int c = 0, r = 0;
   TextSize(screen->context, &c, &r);
   if (columns) *columns = c;
   if (rows) *rows = r;
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_set_cursor(glz_screen* screen, int32_t row, int32_t column) {
+int glz_set_cursor(glz_screen* screen, int32_t row, int32_t column) try {
   GLZ_CHECK_SCREEN(screen);
   int columns = 0, rows = 0;
   TextSize(screen->context, &columns, &rows);
@@ -416,9 +464,11 @@ int glz_set_cursor(glz_screen* screen, int32_t row, int32_t column) {
   if (!GraphicsScreenOpen(screen->context)) return NoPicture("glz_set_cursor");
   PlaceCursor(screen->context, row, column);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_get_cursor(glz_screen* screen, int32_t* row, int32_t* column) {
+int glz_get_cursor(glz_screen* screen, int32_t* row, int32_t* column) try {
   GLZ_CHECK_SCREEN(screen);
   int r = 0, c = 0;
   if (GraphicsScreen* s = CurrentGraphicsScreen(screen->context)) {
@@ -435,9 +485,11 @@ int glz_get_cursor(glz_screen* screen, int32_t* row, int32_t* column) {
   if (row) *row = r;
   if (column) *column = c;
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_set_text_view(glz_screen* screen, int32_t first, int32_t last) {
+int glz_set_text_view(glz_screen* screen, int32_t first, int32_t last) try {
   GLZ_CHECK_SCREEN(screen);
   if (!CurrentGraphicsScreen(screen->context)) return NoPicture("glz_set_text_view");
   int columns = 0, rows = 0;
@@ -448,20 +500,24 @@ int glz_set_text_view(glz_screen* screen, int32_t first, int32_t last) {
   screen->context->textView.last = last;
   PlaceCursor(screen->context, first, 1);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_get_text_view(glz_screen* screen, int32_t* first, int32_t* last) {
+int glz_get_text_view(glz_screen* screen, int32_t* first, int32_t* last) try {
   GLZ_CHECK_SCREEN(screen);
   int columns = 0, rows = 0;
   TextSize(screen->context, &columns, &rows);
   if (first) *first = screen->context->textView.first;
   if (last) *last = screen->context->textView.last ? screen->context->textView.last : rows;
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
 // ---- Colours and pixels --------------------------------------------------------------------
 
-int glz_set_colours(glz_screen* screen, uint32_t foreground, uint32_t background) {
+int glz_set_colours(glz_screen* screen, uint32_t foreground, uint32_t background) try {
   GLZ_CHECK_SCREEN(screen);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_set_colours");
@@ -473,9 +529,11 @@ int glz_set_colours(glz_screen* screen, uint32_t foreground, uint32_t background
   s->background = background;
   ExpandGlyphRows(s);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_get_colours(glz_screen* screen, uint32_t* foreground, uint32_t* background) {
+int glz_get_colours(glz_screen* screen, uint32_t* foreground, uint32_t* background) try {
   GLZ_CHECK_SCREEN(screen);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_get_colours");
@@ -483,6 +541,8 @@ int glz_get_colours(glz_screen* screen, uint32_t* foreground, uint32_t* backgrou
   if (foreground) *foreground = s->foreground;
   if (background) *background = s->background;
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
 }  // extern "C"
@@ -500,7 +560,8 @@ int CheckPaletteEntry(const char* call, const GraphicsScreen* s, int32_t index) 
 
 extern "C" {
 
-int glz_set_palette(glz_screen* screen, int32_t index, uint8_t red, uint8_t green, uint8_t blue) {
+int glz_set_palette(glz_screen* screen, int32_t index, uint8_t red, uint8_t green,
+                    uint8_t blue) try {
   GLZ_CHECK_SCREEN(screen);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_set_palette");
@@ -510,10 +571,12 @@ int glz_set_palette(glz_screen* screen, int32_t index, uint8_t red, uint8_t gree
   s->paletteChanged = true;
   MarkChangedLines(s, 0, s->height);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
 int glz_get_palette(glz_screen* screen, int32_t index, uint8_t* red, uint8_t* green,
-                    uint8_t* blue) {
+                    uint8_t* blue) try {
   GLZ_CHECK_SCREEN(screen);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_get_palette");
@@ -524,6 +587,8 @@ int glz_get_palette(glz_screen* screen, int32_t index, uint8_t* red, uint8_t* gr
   if (green) *green = c.green;
   if (blue) *blue = c.blue;
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
 }  // extern "C"
@@ -548,7 +613,7 @@ void StoreValue(std::uint8_t* at, int bytesPerPixel, std::uint32_t value) {
 
 extern "C" {
 
-int glz_put_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t colour) {
+int glz_put_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t colour) try {
   GLZ_CHECK_SCREEN(screen);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_put_pixel");
@@ -561,9 +626,11 @@ int glz_put_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t colour) {
   StoreValue(PixelAt(s, x, y), s->bytesPerPixel, colour);
   MarkChangedLines(s, y, y + 1);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_get_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t* colour) {
+int glz_get_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t* colour) try {
   GLZ_CHECK_SCREEN(screen);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_get_pixel");
@@ -576,10 +643,12 @@ int glz_get_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t* colour) {
   std::memcpy(&value, PixelAt(s, x, y), static_cast<std::size_t>(s->bytesPerPixel));
   *colour = value;
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
 int glz_fill_rect(glz_screen* screen, int32_t x, int32_t y, int32_t width, int32_t height,
-                  uint32_t colour) {
+                  uint32_t colour) try {
   GLZ_CHECK_SCREEN(screen);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_fill_rect");
@@ -604,9 +673,11 @@ int glz_fill_rect(glz_screen* screen, int32_t x, int32_t y, int32_t width, int32
   }
   MarkChangedLines(s, static_cast<int>(top), static_cast<int>(bottom));
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_lock_pixels(glz_screen* screen, glz_pixels* pixels) {
+int glz_lock_pixels(glz_screen* screen, glz_pixels* pixels) try {
   GLZ_CHECK_SCREEN(screen);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_lock_pixels");
@@ -626,9 +697,11 @@ int glz_lock_pixels(glz_screen* screen, glz_pixels* pixels) {
   out.size = std::min<uint32_t>(pixels->size, sizeof out);
   std::memcpy(pixels, &out, out.size);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_unlock_pixels(glz_screen* screen, int32_t first_line, int32_t end_line) {
+int glz_unlock_pixels(glz_screen* screen, int32_t first_line, int32_t end_line) try {
   GLZ_CHECK_SCREEN(screen);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_unlock_pixels");
@@ -640,15 +713,19 @@ int glz_unlock_pixels(glz_screen* screen, int32_t first_line, int32_t end_line) 
   screen->pixelsLocked = false;
   screen->context->lock.unlock();
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
 // ---- Glyph sets ----------------------------------------------------------------------------
 
-int glz_install_glyph_sets(glz_screen* screen) {
+int glz_install_glyph_sets(glz_screen* screen) try {
   GLZ_CHECK_SCREEN(screen);
   std::lock_guard<ScreenLock> hold(screen->context->lock);
   InstallGlyphSets(screen->context);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
 }  // extern "C"
@@ -670,23 +747,27 @@ int CheckTable(const char* call, int32_t cellHeight, const void* rows, size_t si
 
 extern "C" {
 
-int glz_set_glyphs(glz_screen* screen, int32_t cell_height, const uint8_t* rows, size_t size) {
+int glz_set_glyphs(glz_screen* screen, int32_t cell_height, const uint8_t* rows, size_t size) try {
   GLZ_CHECK_SCREEN(screen);
   if (int status = CheckTable("glz_set_glyphs", cell_height, rows, size); status) return status;
   std::lock_guard<ScreenLock> hold(screen->context->lock);
   std::memcpy(GraphicsGlyphTable(screen->context, cell_height)->rowBytes, rows, size);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_get_glyphs(glz_screen* screen, int32_t cell_height, uint8_t* rows, size_t size) {
+int glz_get_glyphs(glz_screen* screen, int32_t cell_height, uint8_t* rows, size_t size) try {
   GLZ_CHECK_SCREEN(screen);
   if (int status = CheckTable("glz_get_glyphs", cell_height, rows, size); status) return status;
   std::lock_guard<ScreenLock> hold(screen->context->lock);
   std::memcpy(rows, GraphicsGlyphTable(screen->context, cell_height)->rowBytes, size);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_builtin_glyphs(int32_t which, int32_t cell_height, uint8_t* rows, size_t size) {
+int glz_builtin_glyphs(int32_t which, int32_t cell_height, uint8_t* rows, size_t size) try {
   if (int status = CheckTable("glz_builtin_glyphs", cell_height, rows, size); status) return status;
   if (which == GLZ_GLYPHS_PC) {
     const std::uint8_t* from = cell_height == 8    ? DefaultGlyphs8x8.data()
@@ -702,6 +783,8 @@ int glz_builtin_glyphs(int32_t which, int32_t cell_height, uint8_t* rows, size_t
                                                  : Glyphs8x16.data();
   for (size_t i = 0; i < size; ++i) rows[i] = static_cast<uint8_t>(from[i] & 0xFF);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
 // ---- Keys and events -----------------------------------------------------------------------
@@ -759,7 +842,7 @@ bool CheckEventRecord(const glz_event* event) {
 
 extern "C" {
 
-int glz_wait_event(glz_screen* screen, int32_t timeout_ms, glz_event* event) {
+int glz_wait_event(glz_screen* screen, int32_t timeout_ms, glz_event* event) try {
   GLZ_CHECK_SCREEN(screen);
   if (event == nullptr || !CheckEventRecord(event))
     return Fail(GLZ_ERROR_ARGUMENT, "glz_wait_event: no event record");
@@ -771,9 +854,11 @@ int glz_wait_event(glz_screen* screen, int32_t timeout_ms, glz_event* event) {
     return Fail(GLZ_ERROR_NO_INPUT, "glz_wait_event: no key can come");
   FillEvent(got, event);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_wait_key(glz_screen* screen, glz_event* event) {
+int glz_wait_key(glz_screen* screen, glz_event* event) try {
   GLZ_CHECK_SCREEN(screen);
   if (!CheckEventRecord(event)) return Fail(GLZ_ERROR_ARGUMENT, "glz_wait_key: bad event record");
   // A headless screen has only the keys and wakes the program stored: nothing else will come.
@@ -800,15 +885,19 @@ int glz_wait_key(glz_screen* screen, glz_event* event) {
     return Fail(GLZ_ERROR_NO_INPUT, "glz_wait_key: the input has ended");
   FillEvent(got, event);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_wake(glz_screen* screen) {
+int glz_wake(glz_screen* screen) try {
   GLZ_CHECK_SCREEN(screen);
   WakeKeyWaits(screen->context);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_push_event(glz_screen* screen, const glz_event* event) {
+int glz_push_event(glz_screen* screen, const glz_event* event) try {
   GLZ_CHECK_SCREEN(screen);
   if (event == nullptr || !CheckEventRecord(event))
     return Fail(GLZ_ERROR_ARGUMENT, "glz_push_event: no event record");
@@ -843,35 +932,45 @@ int glz_push_event(glz_screen* screen, const glz_event* event) {
                         ConsoleKeyEvent{true, 1, code <= 255 ? code : 0, scan, 0, modifiers});
   }
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
 // ---- Sound ---------------------------------------------------------------------------------
 
-int glz_beep(glz_screen* screen, int32_t frequency, int32_t duration_ms) {
+int glz_beep(glz_screen* screen, int32_t frequency, int32_t duration_ms) try {
   GLZ_CHECK_SCREEN(screen);
   if (frequency < 20 || frequency > 20000 || duration_ms < 0 || duration_ms > 10000)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_beep: %d Hz for %d ms", frequency, duration_ms);
   FlushConsoleOutput(screen->context);
   screen->services.beep(frequency, duration_ms);
   return GLZ_OK;
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
 // ---- Files: text in UTF-8, PSF2 fonts, PNG pictures ----------------------------------------
 
-int glz_print_utf8(glz_screen* screen, const char* text, ptrdiff_t length) {
+int glz_print_utf8(glz_screen* screen, const char* text, ptrdiff_t length) try {
   GLZ_CHECK_SCREEN(screen);
   return PrintUtf8(screen, text, length);
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_load_psf2(glz_screen* screen, const char* path) {
+int glz_load_psf2(glz_screen* screen, const char* path) try {
   GLZ_CHECK_SCREEN(screen);
   return LoadPsf2(screen, path);
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
-int glz_save_png(glz_screen* screen, const char* path) {
+int glz_save_png(glz_screen* screen, const char* path) try {
   GLZ_CHECK_SCREEN(screen);
   if (!Picture(screen)) return NoPicture("glz_save_png");
   return SavePicture(screen, Picture(screen), path);
+} catch (...) {
+  return CaughtFailure(__func__);
 }
 
 }  // extern "C"

@@ -10,6 +10,11 @@ struct ScreenContext;
 
 // Keeps the message for the calling thread's glz_last_error() and returns the status.
 int Fail(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The status of a failure thrown inside a call, for the handler of the function-try-block that
+// every call of the C interface is (no exception may cross it: it would end a C program):
+// memory that ran out (std::bad_alloc) is GLZ_ERROR_MEMORY; a thread or another resource the
+// system would not give (std::system_error) is GLZ_ERROR_BACKEND. Called only inside a handler.
+int CaughtFailure(const char* call) noexcept;
 // True for a handle glz_open gave out and glz_close has not taken back.
 bool LiveScreen(const glz_screen* screen);
 // The screen layer's screen behind a live handle.

@@ -410,7 +410,10 @@ void* OpenClaimed(const WindowRequest* r) {
     return nullptr;
   }
 
-  auto* w = new SdlWindow{};
+  // What can run out of memory is had first, while there is nothing else to undo.
+  std::unique_ptr<SdlWindow> made(new SdlWindow{});
+  SdlWindow* w = made.get();
+  w->caption = r->caption ? r->caption : "";
   w->host = r->host;
   w->width = r->width;
   w->height = r->height;
@@ -430,16 +433,15 @@ void* OpenClaimed(const WindowRequest* r) {
   }
   if (w->window) w->surface = SDL_GetWindowSurface(w->window);
   if (!w->surface || w->wakeFd < 0 || !PlaceOnSurface(w)) {
-    Close(w);
+    Close(made.release());
     return nullptr;
   }
   w->displayFd = WatchDisplay(w->window, &w->display);
   w->request = *r;
-  w->caption = r->caption ? r->caption : "";
   w->request.caption = w->caption.c_str();
   w->xWindow = XWindowOf(w->window);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the X events, for the window's destruction
-  return w;
+  return made.release();
 }
 
 // The window made by Open, on the display and in front.
@@ -452,7 +454,14 @@ void Show(void* handle) {
 
 void* Open(const WindowRequest* r) {
   if (TheDisplay().gone || !ClaimDisplay(r->host)) return nullptr;
-  void* window = OpenClaimed(r);
+  void* window = nullptr;
+  try {
+    window = OpenClaimed(r);
+  } catch (...) {  // out of memory: the claim and the window left behind go all the same
+    EndLeavingWindow();
+    ReleaseDisplay(r->host);
+    throw;
+  }
   if (!window) {
     EndLeavingWindow();
     ReleaseDisplay(r->host);

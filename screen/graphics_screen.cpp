@@ -152,7 +152,7 @@ int ColoursShown(const GraphicsScreen& s) {
   return indexed < values ? indexed : values;
 }
 
-ScreenWindow* OpenWindow(ScreenContext* c, GraphicsScreen* s) {
+ScreenWindow* OpenWindow(GraphicsScreen* s, ScreenContext* c, ScreenWindow* prepared) {
   WindowRequest request{};
   request.caption = c->graphics.title;
   request.width = s->width;
@@ -164,7 +164,7 @@ ScreenWindow* OpenWindow(ScreenContext* c, GraphicsScreen* s) {
   request.cellHeight = s->glyphTable->cellHeight;
   request.textColumns = s->textColumns;
   request.textRows = s->textRows;
-  return OpenScreenWindow(c, Platform(c).window, s, &request);
+  return OpenScreenWindow(prepared, &request);
 }
 
 }  // namespace
@@ -207,15 +207,18 @@ std::int32_t SetScreenMode(ScreenContext* c, std::int32_t mode, std::int32_t dep
 
   if (c->graphics.title[0] == '\0') FillTitle(c);
   // The screen is complete before its window thread first looks at it; until it has a window it
-  // belongs to this function alone. It is made before the old one closes, which then knows
-  // whether a window follows it.
+  // belongs to this function alone. It and what its window needs are made before the old one
+  // closes, which then knows whether a window follows it: memory or a thread that cannot be had
+  // leaves the old screen as it was.
   std::unique_ptr<GraphicsScreen> s = NewScreen(c, mode, *row, depth, pages, flags);
-  CloseOpenScreen(c, s != nullptr);
-  if (s) s->window = OpenWindow(c, s.get());
-  if (!s || !s->window) {
-    if (closed) c->textView = TextView{};  // no window: the console carries on, on its own rows
-    return 1;
-  }
+  if (!s) return ModeOutOfMemory;
+  ScreenWindow* prepared = PrepareScreenWindow(c, Platform(c).window, s.get());
+  CloseOpenScreen(c, prepared != nullptr);
+  // Without a window the console carries on, on its own rows (an opening that runs out of memory
+  // throws from here on).
+  if (closed) c->textView = TextView{};
+  s->window = OpenWindow(s.get(), c, prepared);
+  if (!s->window) return 1;
 
   {
     std::lock_guard<ScreenLock> hold(c->lock);

@@ -14,7 +14,11 @@ struct ScreenWindow;
 
 // Switches to the mode; returns 0, or 1 (and changes nothing) for a mode number without a mode.
 // A switch whose window cannot be opened leaves the console in charge and returns 1 as well.
+// ModeOutOfMemory: no memory for the mode's pages; nothing changed. A window's records or thread
+// that cannot be had throw (std::bad_alloc, std::system_error) before anything changes; the window
+// itself failing so once the old one has gone throws with the console in charge.
 // Mode 0 closes any graphics screen and returns to the console.
+inline constexpr std::int32_t ModeOutOfMemory = 2;
 std::int32_t SetScreenMode(ScreenContext* context, std::int32_t mode, std::int32_t depth,
                            std::int32_t pages, std::int32_t flags);
 // Closes the window and routes the screen-layer operations back to the console.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -31,10 +32,14 @@ struct WindowState : WindowHost {
   bool closing = false;
   bool nextFollows = false;  // set before stop: the window is closed for the next one
 
-  enum class Phase { Starting, Open, Failed, Ended, Abandoned };
+  // Prepared: the thread is started and waits for the request. Dropped: it ends without a window.
+  enum class Phase { Prepared, Starting, Open, Failed, Ended, Abandoned, Dropped };
   std::mutex lock;
   std::condition_variable changed;
-  Phase phase = Phase::Starting;
+  Phase phase = Phase::Prepared;
+  // What the window's thread met in opening the window (memory or a resource the system refused),
+  // thrown again on the program's thread.
+  std::exception_ptr failure;
 };
 
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
@@ -95,15 +100,42 @@ void CloseBackendWindow(WindowState* w, void* window) {
     w->backend->close(window);
 }
 
+void ServeWindow(WindowState* w, void* window);
+
+// The window's thread. No exception may leave it (that would end the process): one met in
+// opening the window goes to the program's thread, which waits for the answer; one met later
+// ends the window as a display that went away.
 void RunWindow(std::shared_ptr<WindowState> w) {
   w->thread = std::this_thread::get_id();
-  void* window = w->backend->open(w->request);
+  if (WaitPast(w.get(), WindowState::Phase::Prepared, WindowState::Phase::Prepared) ==
+      WindowState::Phase::Dropped)
+    return;
+  void* window = nullptr;
+  try {
+    window = w->backend->open(w->request);
+  } catch (...) {
+    w->failure = std::current_exception();
+  }
   if (!window) {
     SetPhase(w.get(), WindowState::Phase::Failed);
     return;
   }
   w->window = window;
   SetPhase(w.get(), WindowState::Phase::Open);
+  try {
+    ServeWindow(w.get(), window);
+  } catch (...) {
+    ReportDisplayLost(w->context);
+    {
+      std::lock_guard<std::mutex> hold(w->wakeLock);
+      w->closing = true;
+    }
+    CloseBackendWindow(w.get(), window);
+    SetPhase(w.get(), WindowState::Phase::Ended);
+  }
+}
+
+void ServeWindow(WindowState* w, void* window) {
   if (w->backend->show) w->backend->show(window);
   while (!w->stop.load(std::memory_order_acquire)) {
     // Cleared before the turn takes the changes: a print after this point wakes the thread again.
@@ -125,8 +157,8 @@ void RunWindow(std::shared_ptr<WindowState> w) {
     std::lock_guard<std::mutex> hold(w->wakeLock);
     w->closing = true;
   }
-  CloseBackendWindow(w.get(), window);
-  SetPhase(w.get(), WindowState::Phase::Ended);
+  CloseBackendWindow(w, window);
+  SetPhase(w, WindowState::Phase::Ended);
 }
 
 }  // namespace
@@ -136,8 +168,8 @@ struct ScreenWindow {
   std::thread thread;  // none for a window served in turns
 };
 
-ScreenWindow* OpenScreenWindow(ScreenContext* context, const WindowBackend* backend,
-                               GraphicsScreen* screen, const WindowRequest* request) {
+ScreenWindow* PrepareScreenWindow(ScreenContext* context, const WindowBackend* backend,
+                                  GraphicsScreen* screen) {
   if (!backend || DisplayLost(context)) return nullptr;
   auto w = std::make_shared<WindowState>();
   w->deliverMessage = HostDeliver;
@@ -148,27 +180,47 @@ ScreenWindow* OpenScreenWindow(ScreenContext* context, const WindowBackend* back
   w->backend = backend;
   w->screen = screen;
   w->inTurns = Platform(context).windowServing == WindowServing::InTurns;
+  auto handle = std::make_unique<ScreenWindow>();
+  handle->state = w;
+  if (!w->inTurns) handle->thread = std::thread(RunWindow, w);
+  return handle.release();
+}
+
+void DropScreenWindow(ScreenWindow* prepared) {
+  if (!prepared) return;
+  if (prepared->thread.joinable()) {
+    SetPhase(prepared->state.get(), WindowState::Phase::Dropped);
+    prepared->thread.join();
+  }
+  delete prepared;
+}
+
+ScreenWindow* OpenScreenWindow(ScreenWindow* prepared, const WindowRequest* request) {
+  if (!prepared) return nullptr;
+  std::unique_ptr<ScreenWindow> handle(prepared);
+  WindowState* w = handle->state.get();
   WindowRequest hosted = *request;
-  hosted.host = w.get();
+  hosted.host = w;
   w->request = &hosted;
 
   if (w->inTurns) {
-    w->window = backend->open(&hosted);
+    w->window = w->backend->open(&hosted);
     w->request = nullptr;
-    if (w->window && backend->show) backend->show(w->window);
-    return w->window ? new ScreenWindow{w, {}} : nullptr;
+    if (!w->window) return nullptr;
+    if (w->backend->show) w->backend->show(w->window);
+    return handle.release();
   }
 
-  auto* handle = new ScreenWindow{w, std::thread(RunWindow, w)};
+  SetPhase(w, WindowState::Phase::Starting);
   const WindowState::Phase phase =
-      WaitPast(w.get(), WindowState::Phase::Starting, WindowState::Phase::Starting);
+      WaitPast(w, WindowState::Phase::Starting, WindowState::Phase::Starting);
   w->request = nullptr;
-  if (phase == WindowState::Phase::Open) return handle;
+  if (phase == WindowState::Phase::Open) return handle.release();
   if (phase == WindowState::Phase::Abandoned)
     handle->thread.detach();
   else
     handle->thread.join();
-  delete handle;
+  if (w->failure) std::rethrow_exception(w->failure);
   return nullptr;
 }
 

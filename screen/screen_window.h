@@ -94,11 +94,21 @@ struct WindowBackend {
   void (*closeForNext)(void* window);
 };
 
-// Opens the screen's window, served as its platform says; for a thread of its own, starts it
-// and waits until the window is open. nullptr when no window could be opened (the thread has
-// ended by then, or is left to itself after a lost display).
-ScreenWindow* OpenScreenWindow(ScreenContext* context, const WindowBackend* backend,
-                               GraphicsScreen* screen, const WindowRequest* request);
+// Makes what the screen's window needs that memory or the system can refuse: its records and,
+// for a window on a thread of its own, the thread, which waits for OpenScreenWindow. A mode switch
+// makes it before the old window goes, so a failure leaves the old screen as it was. Throws
+// std::bad_alloc or std::system_error (and has then made nothing); nullptr when no window can
+// open (no backend, or the display went).
+ScreenWindow* PrepareScreenWindow(ScreenContext* context, const WindowBackend* backend,
+                                  GraphicsScreen* screen);
+// Gives up a prepared window that was not opened: its thread ends without a window.
+void DropScreenWindow(ScreenWindow* prepared);
+// Opens the prepared window, served as its platform says; for a thread of its own, hands the
+// thread the request and waits until the window is open. nullptr when no window could be opened
+// (the thread has ended by then, or is left to itself after a lost display); what the opening met
+// for want of memory or a resource is thrown again here, after the thread has ended. Either way
+// the prepared records are gone.
+ScreenWindow* OpenScreenWindow(ScreenWindow* prepared, const WindowRequest* request);
 // Stops the window's thread (if it has one), waits for it and closes the window. nextFollows:
 // the screen's next window is opened right after (a switch between two graphics modes).
 void CloseScreenWindow(ScreenWindow* window, bool nextFollows);

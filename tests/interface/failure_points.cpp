@@ -4,11 +4,13 @@
 // once for each of them, with that one failing. Each child must end by itself (no abort, no
 // hang), every call must answer with a status (a failure that met a call is GLZ_ERROR_MEMORY or
 // GLZ_ERROR_BACKEND, with a message saying so), a call that failed must leave the screen as it
-// was, and no more memory may be left held at the end than after the run without a failure.
+// was, and no more memory may be left held at the end than after the run without a failure
+// (under AddressSanitizer each child's end is a leak check as well).
 //   failure_points headless|window [FONT] [allocation N | thread N]
 // With a point given, only that run is made, in this process (for a debugger); otherwise every
 // point in turn, in children. window needs a display.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <glifoza/glifoza.h>
 #include <pthread.h>
 #include <sys/wait.h>
@@ -17,8 +19,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -144,8 +146,8 @@ void Take(glz_screen* screen, Snapshot& s) {
   s.pixelBytes = 0;
   glz_pixels p = GLZ_PIXELS_INIT;
   if (glz_lock_pixels(screen, &p) == GLZ_OK) {
-    s.pixelBytes = std::min<std::size_t>(static_cast<std::size_t>(p.pitch) * p.height,
-                                         Snapshot::kPixelBytes);
+    s.pixelBytes =
+        std::min<std::size_t>(static_cast<std::size_t>(p.pitch) * p.height, Snapshot::kPixelBytes);
     std::memcpy(s.pixels, p.pixels, s.pixelBytes);
     glz_unlock_pixels(screen, 0, 0);
   }
@@ -180,7 +182,11 @@ int Check(Run& run, glz_screen* screen, const char* call, int status, int inject
     }
     if (screen && unchanged) {
       Take(screen, after);
-      if (!Same(before, after)) {
+      // A window's own opening runs once the old window has gone (the two never overlap): what
+      // fails there leaves the console in charge, as a window that cannot open does.
+      const bool console =
+          run.window && std::strncmp(call, "glz_set_mode", 12) == 0 && after.info.has_picture == 0;
+      if (!Same(before, after) && !console) {
         std::fprintf(stderr, "  %s: failed with %s, and changed the screen\n", call,
                      glz_status_string(status));
         ++run.faults;
@@ -192,10 +198,10 @@ int Check(Run& run, glz_screen* screen, const char* call, int status, int inject
 }
 
 // One call: the screen seen before it, the call, its answer checked.
-#define CALL(unchanged, expression)                                                         \
-  [&] {                                                                                     \
-    if (screen) Take(screen, before);                                                       \
-    const int injectedBefore = injected.load();                                             \
+#define CALL(unchanged, expression)                                                  \
+  [&] {                                                                              \
+    if (screen) Take(screen, before);                                                \
+    const int injectedBefore = injected.load();                                      \
     return Check(run, screen, #expression, (expression), injectedBefore, unchanged); \
   }()
 
@@ -218,6 +224,10 @@ void Sequence(Run& run) {
   CALL(false, glz_print(screen, "text mode", 9));
   CALL(false, glz_print_utf8(screen, "Текстовый режим", -1));
   CALL(false, glz_newline(screen));
+  // The text console's waits first: what they start once for the process is then there in every
+  // run that gets this far, whichever screen later waits.
+  glz_event got = GLZ_EVENT_INIT;
+  CALL(false, glz_wait_event(screen, 0, &got));
   CALL(true, glz_set_mode(screen, GLZ_MODE_640X350X16));
   CALL(true, glz_install_glyph_sets(screen));
   PrintChart(run, screen);
@@ -238,7 +248,6 @@ void Sequence(Run& run) {
   key.kind = GLZ_EVENT_KEY;
   key.code = 'k';
   CALL(false, glz_push_event(screen, &key));
-  glz_event got = GLZ_EVENT_INIT;
   CALL(false, glz_wait_event(screen, 0, &got));
   CALL(false, glz_wake(screen));
   CALL(false, glz_wait_event(screen, 0, &got));
@@ -277,6 +286,8 @@ int RunChild(Run& run, long allocation, long thread, Counts* counts) {
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
+    // The window back end's text mode is the terminal's: it prints to standard output.
+    if (const int null = open("/dev/null", O_WRONLY); null >= 0) dup2(null, STDOUT_FILENO);
     alarm(60);  // a hang is a fault too
     const Counts c = RunOnce(run, allocation, thread);
     if (write(channel[1], &c, sizeof c) != sizeof c) _exit(3);
@@ -331,9 +342,10 @@ int main(int argc, char** argv) {
   if (argc > next + 1) {  // one point, in this process
     const long n = std::atol(argv[next + 1]);
     const bool allocation = std::strcmp(argv[next], "allocation") == 0;
-    RunOnce(run, allocation ? n : 0, allocation ? 0 : n);
+    const Counts c = RunOnce(run, allocation ? n : 0, allocation ? 0 : n);
     cleanUp();
-    std::printf("%s %ld: %d faults\n", argv[next], n, run.faults);
+    std::printf("%s %ld: %d faults, %ld blocks held at the end\n", argv[next], n, run.faults,
+                c.liveBlocks);
     return run.faults ? 1 : 0;
   }
 
