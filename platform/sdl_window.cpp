@@ -1,7 +1,8 @@
 // The graphics window on SDL2: a framed, fixed-size window shown through its own surface (no GL,
-// no renderer). At scale 1 the framebuffer's lines are converted straight onto the window's
-// surface; scaled by a whole factor in full screen, they are converted into a picture of the
-// window's size, and each present copies the changed band from it onto the surface. Every
+// no renderer). The framebuffer's lines are converted straight onto the window's surface, at
+// scale 1 and scaled by a whole factor in full screen alike (each pixel written to its block in
+// the same pass). Only a surface of another pixel format, or one smaller than the picture, gets
+// a picture of the window's size, from which each present copies the changed band. Every
 // operation but Wake runs on the screen's window thread.
 #include <SDL_syswm.h>  // before platform/sdl.h, which renames SDL's functions
 #include <dlfcn.h>
@@ -42,9 +43,9 @@ struct SdlWindow {
   bool fullScreen;
   bool fullScreenToggle;
   WindowPicture view;  // the palette as picture pixels, and the window lines changed
-  // Where the surface cannot take the converted lines straight (a larger scale, another pixel
-  // format, a surface smaller than the picture): the framebuffer as the window shows it, ARGB,
-  // one line per window line, copied onto the surface by Present. Made when first needed.
+  // Where the surface cannot take the converted lines straight (another pixel format, a surface
+  // smaller than the picture): the framebuffer as the window shows it, ARGB, one line per window
+  // line, copied onto the surface (and scaled) by Present. Made when first needed.
   std::unique_ptr<Uint32[]> picture;
   bool wholeWindow;      // the surface is new or was exposed: all of it goes out again
   SDL_Surface* surface;  // the window's own pixels; nullptr until fetched again
@@ -310,7 +311,8 @@ bool PlaceOnSurface(SdlWindow* w) {
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
   const bool argb =
       s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
-  w->straight = argb && w->scale == 1 && s->w >= w->width && s->h >= lines;
+  w->straight = argb && s->w >= w->width * w->scale && s->h >= lines * w->scale;
+  SetPictureScale(&w->view, w->straight ? w->scale : 1);
   if (!w->straight && !w->picture)
     w->picture.reset(new (std::nothrow) Uint32[static_cast<size_t>(w->width) * lines]());
   w->wholeWindow = true;
@@ -475,7 +477,7 @@ void SetPalette(void* handle, const Rgb* colours, int count) {
   SetPictureColours(&static_cast<SdlWindow*>(handle)->view, colours, count);
 }
 
-// The band onto the surface or into the picture, each line lineRepeat times.
+// The band onto the surface (scaled) or into the picture, each line lineRepeat times.
 void ShowLines(void* handle, const FramebufferBand* band) {
   auto* w = static_cast<SdlWindow*>(handle);
   if (TheDisplay().gone) return;

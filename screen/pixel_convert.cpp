@@ -1,6 +1,7 @@
 #include "screen/pixel_convert.h"
 
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 
 #if GLIFOZA_X86_VECTORS
@@ -200,6 +201,140 @@ void ConvertAvx512(std::uint32_t* to, const std::uint8_t* from, int n, const Pix
 
 #endif
 
+// ---- Widening for a scaled picture ----
+
+void WidenPlain(std::uint32_t* to, std::size_t step, int copies, const std::uint32_t* from, int n,
+                int scale) {
+  if (copies <= 0 || n <= 0 || scale <= 0) return;
+  std::uint32_t* first = to;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < scale; ++j) first[i * scale + j] = from[i];
+  const std::size_t bytes = static_cast<std::size_t>(n) * scale * sizeof(std::uint32_t);
+  for (int c = 1; c < copies; ++c) std::memcpy(to + c * step, first, bytes);
+}
+
+#if GLIFOZA_X86_VECTORS
+
+// Lane l of output register j of a stretch widened by S holds input pixel (lanes * j + l) / S.
+template <int S>
+constexpr int SourceLane(int lanes, int j, int l) {
+  return (lanes * j + l) / S;
+}
+
+// The four-lane shuffles' immediates, two bits a lane.
+template <int S, int J>
+constexpr int kShuffle4 = SourceLane<S>(4, J, 0) | SourceLane<S>(4, J, 1) << 2 |
+                          SourceLane<S>(4, J, 2) << 4 | SourceLane<S>(4, J, 3) << 6;
+
+template <int S, int J>
+GLIFOZA_TARGET("ssse3")
+GLIFOZA_INLINE void StoreSpread4(__m128i four, std::uint32_t* to, std::size_t step, int copies) {
+  // Named first: some compilers make the shuffle a macro, which the template's comma would split.
+  constexpr int kLanes = kShuffle4<S, J>;
+  const __m128i out = _mm_shuffle_epi32(four, kLanes);
+  for (int c = 0; c < copies; ++c)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + c * step + 4 * J), out);
+}
+
+template <int S>
+GLIFOZA_TARGET("ssse3")
+void WidenSsse3(std::uint32_t* to, std::size_t step, int copies, const std::uint32_t* from, int n,
+                int) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    std::uint32_t* at = to + i * S;
+    StoreSpread4<S, 0>(four, at, step, copies);
+    StoreSpread4<S, 1>(four, at, step, copies);
+    if constexpr (S > 2) StoreSpread4<S, 2>(four, at, step, copies);
+    if constexpr (S > 3) StoreSpread4<S, 3>(four, at, step, copies);
+  }
+  WidenPlain(to + i * S, step, copies, from + i, n - i, S);
+}
+
+// The permutes' lane indices: one register of indices per output register.
+template <int Lanes, int S>
+struct SpreadIndices {
+  alignas(64) std::int32_t lane[S][Lanes];
+};
+template <int Lanes, int S>
+constexpr SpreadIndices<Lanes, S> MakeSpreadIndices() {
+  SpreadIndices<Lanes, S> t{};
+  for (int j = 0; j < S; ++j)
+    for (int l = 0; l < Lanes; ++l) t.lane[j][l] = SourceLane<S>(Lanes, j, l);
+  return t;
+}
+template <int Lanes, int S>
+constexpr SpreadIndices<Lanes, S> kSpreadIndices = MakeSpreadIndices<Lanes, S>();
+
+template <int S>
+GLIFOZA_TARGET("avx2")
+void WidenAvx2(std::uint32_t* to, std::size_t step, int copies, const std::uint32_t* from, int n,
+               int) {
+  __m256i index[S];
+  for (int j = 0; j < S; ++j)
+    index[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpreadIndices<8, S>.lane[j]));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    std::uint32_t* at = to + i * S;
+#pragma GCC unroll 4
+    for (int j = 0; j < S; ++j) {
+      const __m256i out = _mm256_permutevar8x32_epi32(eight, index[j]);
+      for (int c = 0; c < copies; ++c)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + c * step + 8 * j), out);
+    }
+  }
+  WidenPlain(to + i * S, step, copies, from + i, n - i, S);
+}
+
+// The last pixels through masked loads and stores.
+template <int S>
+GLIFOZA_TARGET(GLIFOZA_AVX512)
+void WidenAvx512(std::uint32_t* to, std::size_t step, int copies, const std::uint32_t* from, int n,
+                 int) {
+  __m512i index[S];
+  for (int j = 0; j < S; ++j) index[j] = _mm512_load_si512(kSpreadIndices<16, S>.lane[j]);
+  for (int i = 0; i < n; i += 16) {
+    const int left = n - i;
+    std::uint32_t* at = to + i * S;
+    if (left >= 16) {
+      const __m512i sixteen = _mm512_loadu_si512(from + i);
+#pragma GCC unroll 4
+      for (int j = 0; j < S; ++j) {
+        const __m512i out = _mm512_permutexvar_epi32(index[j], sixteen);
+        for (int c = 0; c < copies; ++c) _mm512_storeu_si512(at + c * step + 16 * j, out);
+      }
+      continue;
+    }
+    const __m512i sixteen =
+        _mm512_maskz_loadu_epi32(static_cast<__mmask16>((1u << left) - 1), from + i);
+    for (int j = 0; j < S; ++j) {
+      const int pixels = left * S - 16 * j;  // of this output register
+      if (pixels <= 0) break;
+      const auto keep = static_cast<__mmask16>(pixels >= 16 ? 0xFFFF : (1u << pixels) - 1);
+      const __m512i out = _mm512_permutexvar_epi32(index[j], sixteen);
+      for (int c = 0; c < copies; ++c) _mm512_mask_storeu_epi32(at + c * step + 16 * j, keep, out);
+    }
+  }
+}
+
+#endif
+
+using WidenForm = void (*)(std::uint32_t*, std::size_t, int, const std::uint32_t*, int, int);
+
+// One row per path, in the order of PixelPath; one column per scale from 2 to 4.
+#if GLIFOZA_X86_VECTORS
+constexpr WidenForm kWidenForms[][3] = {
+    {WidenPlain, WidenPlain, WidenPlain},
+    {WidenSsse3<2>, WidenSsse3<3>, WidenSsse3<4>},
+    {WidenAvx2<2>, WidenAvx2<3>, WidenAvx2<4>},
+    {WidenAvx512<2>, WidenAvx512<3>, WidenAvx512<4>},
+};
+#else
+constexpr WidenForm kWidenForms[][3] = {{WidenPlain, WidenPlain, WidenPlain}};
+#endif
+
 using ConvertForm = void (*)(std::uint32_t*, const std::uint8_t*, int, const PixelTable&);
 
 void ConvertPlain(std::uint32_t* to, const std::uint8_t* from, int n, const PixelTable& table) {
@@ -232,4 +367,16 @@ void ConvertIndexedPixelsWith(PixelPath path, std::uint32_t* to, const std::uint
 void ConvertIndexedPixels(std::uint32_t* to, const std::uint8_t* from, int n,
                           const PixelTable& table) {
   ConvertIndexedPixelsWith(ActivePixelPath(), to, from, n, table);
+}
+
+void WidenPixelsWith(PixelPath path, std::uint32_t* to, std::size_t step, int copies,
+                     const std::uint32_t* from, int n, int scale) {
+  if (scale < 2 || scale > 4) return WidenPlain(to, step, copies, from, n, scale);
+  const auto p = static_cast<std::size_t>(path);
+  kWidenForms[p < std::size(kWidenForms) ? p : 0][scale - 2](to, step, copies, from, n, scale);
+}
+
+void WidenPixels(std::uint32_t* to, std::size_t step, int copies, const std::uint32_t* from, int n,
+                 int scale) {
+  WidenPixelsWith(ActivePixelPath(), to, step, copies, from, n, scale);
 }

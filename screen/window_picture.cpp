@@ -32,7 +32,10 @@ void StartWindowPicture(WindowPicture* p, const PictureFormat& format, int width
   std::fill_n(black, 256, PicturePixel(format, 0, 0, 0));
   FillPixelTable(&p->colours, black);
   p->changed = {};
+  p->scale = 1;
 }
+
+void SetPictureScale(WindowPicture* p, int scale) { p->scale = scale < 1 ? 1 : scale; }
 
 void SetPictureColours(WindowPicture* p, const Rgb* colours, int count) {
   std::uint32_t entries[256];
@@ -44,10 +47,23 @@ void SetPictureColours(WindowPicture* p, const Rgb* colours, int count) {
 
 namespace {
 
-void ConvertLine(const WindowPicture& p, const std::uint8_t* from, int bytesPerPixel,
-                 std::uint32_t* to) {
-  if (bytesPerPixel == 1) return ConvertIndexedPixels(to, from, p.width, p.colours);
-  for (int x = 0; x < p.width; ++x) {
+// n pixels of a framebuffer line into picture pixels.
+void ConvertPixels(const WindowPicture& p, const std::uint8_t* from, int bytesPerPixel, int n,
+                   std::uint32_t* to) {
+  if (bytesPerPixel == 1) return ConvertIndexedPixels(to, from, n, p.colours);
+  const bool argb = p.format.redShift == ArgbPixels.redShift &&
+                    p.format.greenShift == ArgbPixels.greenShift &&
+                    p.format.blueShift == ArgbPixels.blueShift;
+  if (bytesPerPixel == 4 && argb) {
+    // XRGB is ARGB with alpha made opaque.
+    for (int x = 0; x < n; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, from + 4 * x, 4);
+      to[x] = v | 0xFF000000u;
+    }
+    return;
+  }
+  for (int x = 0; x < n; ++x) {
     if (bytesPerPixel == 2) {
       std::uint16_t v;
       std::memcpy(&v, from + 2 * x, 2);
@@ -61,19 +77,34 @@ void ConvertLine(const WindowPicture& p, const std::uint8_t* from, int bytesPerP
   }
 }
 
+// Pixels converted at a time before they are widened: their 256 bytes stay in the cache.
+constexpr int kStretch = 64;
+
 }  // namespace
 
 void ShowBand(WindowPicture* p, const FramebufferBand& band, std::uint32_t* lines,
               std::size_t step) {
   const std::size_t width = static_cast<std::size_t>(p->width);
+  const int scale = p->scale;
+  const int copies = p->lineRepeat * scale;  // picture lines of one framebuffer line
   for (int line = 0; line < band.lines; ++line) {
     const int y = band.first + line;
     if (y < 0 || y >= p->height) continue;
-    std::uint32_t* to = lines + static_cast<std::size_t>(y) * p->lineRepeat * step;
-    ConvertLine(*p, band.pixels + static_cast<std::size_t>(line) * band.pitch, band.bytesPerPixel,
-                to);
-    for (int r = 1; r < p->lineRepeat; ++r)
-      std::memcpy(to + r * step, to, width * sizeof(std::uint32_t));
+    std::uint32_t* to = lines + static_cast<std::size_t>(y) * copies * step;
+    const std::uint8_t* from = band.pixels + static_cast<std::size_t>(line) * band.pitch;
+    if (scale == 1) {
+      ConvertPixels(*p, from, band.bytesPerPixel, p->width, to);
+      for (int r = 1; r < p->lineRepeat; ++r)
+        std::memcpy(to + r * step, to, width * sizeof(std::uint32_t));
+      continue;
+    }
+    alignas(64) std::uint32_t stretch[kStretch];
+    for (int x = 0; x < p->width; x += kStretch) {
+      const int n = std::min(kStretch, p->width - x);
+      ConvertPixels(*p, from + static_cast<std::size_t>(x) * band.bytesPerPixel, band.bytesPerPixel,
+                    n, stretch);
+      WidenPixels(to + static_cast<std::size_t>(x) * scale, step, copies, stretch, n, scale);
+    }
   }
   const int first = std::max(band.first, 0), end = std::min(band.first + band.lines, p->height);
   p->changed.Add(first * p->lineRepeat, end * p->lineRepeat);

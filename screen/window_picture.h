@@ -26,21 +26,29 @@ struct ChangedLines {
   bool Empty() const { return first == end; }
 };
 
-// A window's picture: width pixels a line, height framebuffer lines each shown lineRepeat times.
+// A window's picture: width pixels a line, height framebuffer lines each shown lineRepeat times,
+// and the whole shown `scale` times larger (each pixel a scale x scale block).
 struct WindowPicture {
   PictureFormat format;
   int width, height, lineRepeat;
   PixelTable colours;  // the palette as picture pixels
   ChangedLines changed;
+  int scale = 1;
 };
 
+// At scale 1.
 void StartWindowPicture(WindowPicture* picture, const PictureFormat& format, int width, int height,
                         int lineRepeat);
+// The scale of the lines ShowBand writes from now on, at least 1.
+void SetPictureScale(WindowPicture* picture, int scale);
 // Palette entries 0 to count - 1 (at most 256) as picture pixels; the others stay.
 void SetPictureColours(WindowPicture* picture, const Rgb* colours, int count);
 // The band's lines into picture lines from `lines` on (picture line 0), `step` pixels from one
 // picture line to the next: each framebuffer line converted (1 byte a pixel through the colours,
-// 2 RGB 5-6-5, 4 XRGB 8-8-8-8) and repeated. Lines outside the picture are left out; the lines
-// shown join the changed band.
+// 2 RGB 5-6-5, 4 XRGB 8-8-8-8) and repeated. At a scale above 1 the lines written are those of
+// the enlarged picture (width x scale pixels, each line lineRepeat x scale times), in the same
+// pass: each stretch of a line converted into a buffer that stays in the cache and widened from
+// it straight onto every line it covers. Lines outside the picture are left out; the lines shown
+// join the changed band (in lines of the picture at scale 1).
 void ShowBand(WindowPicture* picture, const FramebufferBand& band, std::uint32_t* lines,
               std::size_t step);

@@ -457,6 +457,31 @@ TEST(PixelConvert, EveryPathMatchesThePlainLookUp) {
   }
 }
 
+// Widening for a scaled picture: every path against the plain loop, for every scale the paths
+// have forms for and one they have not, every length up to a few vectors, every start, one to
+// three lines; nothing right of the widened pixels or between the lines is touched.
+TEST(PixelConvert, EveryPathWidensAsThePlainLoop) {
+  std::mt19937 random(13);
+  for (PixelPath path : SupportedPaths())
+    for (int scale : {1, 2, 3, 4, 5})
+      for (int copies : {1, 2, 3})
+        for (int offset : {0, 1, 3})
+          for (int n = 0; n <= 70; ++n) {
+            std::vector<std::uint32_t> from(n + offset);
+            for (auto& p : from) p = static_cast<std::uint32_t>(random());
+            const std::size_t step = static_cast<std::size_t>(n) * scale + offset + 5;
+            std::vector<std::uint32_t> want(step * (copies + 1), 0xDEADBEEF), got = want;
+            for (int c = 0; c < copies; ++c)
+              for (int i = 0; i < n; ++i)
+                for (int j = 0; j < scale; ++j)
+                  want[c * step + offset + i * scale + j] = from[offset + i];
+            WidenPixelsWith(path, got.data() + offset, step, copies, from.data() + offset, n,
+                            scale);
+            ASSERT_EQ(got, want) << PixelPathName(path) << ", scale " << scale << ", " << copies
+                                 << " lines, offset " << offset << ", " << n << " pixels";
+          }
+}
+
 TEST(PixelConvert, AWholeLineOfTheSixteenColourPaletteKeepsEveryByte) {
   std::uint32_t entries[256] = {};
   for (int i = 0; i < 16; ++i) entries[i] = 0xFF000000u | 0x00010203u * (i + 1) | (i << 28);

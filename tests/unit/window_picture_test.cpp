@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
+
+#include "screen/pixel_path.h"
 
 namespace {
 
@@ -55,6 +58,62 @@ TEST(WindowPicture, ABandOfEveryDepthIsConvertedAndRepeated) {
     EXPECT_EQ(picture.changed.first, 2);
     EXPECT_EQ(picture.changed.end, 4);
   }
+}
+
+// The scaled picture against the plain one: the same band shown at scale 1, then each of its
+// pixels copied by hand into its k x k block, must be what ShowBand writes at scale k in one
+// pass, with every path, in every depth, with and without repeated lines, for a width that is
+// no multiple of a vector (and one below a single stretch), and only for the band's lines: the
+// lines above and below it and the pixels right of the picture stay as they were.
+TEST(WindowPicture, AScaledBandIsThePlainPictureWithEachPixelAsABlock) {
+  std::mt19937 random(9);
+  Rgb colours[256];
+  for (Rgb& c : colours)
+    c = {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+         static_cast<std::uint8_t>(random())};
+  constexpr int kHeight = 5, kFirst = 1, kLines = 3;
+  constexpr std::uint32_t kUntouched = 0x5A5A5A5Au;
+  const PixelPath before = ActivePixelPath();
+  for (PixelPath path : AllPixelPaths) {
+    if (!UsePixelPath(path)) continue;
+    for (int bytes : {1, 2, 4})
+      for (int width : {37, 200, 643})
+        for (int repeat : {1, 2})
+          for (int scale : {2, 3, 4, 5}) {
+            std::vector<std::uint8_t> frame(static_cast<std::size_t>(width) * bytes * kHeight);
+            for (auto& b : frame) b = static_cast<std::uint8_t>(random() % (bytes == 1 ? 19 : 256));
+            for (int x = 0; x < width; x += 7) frame[x * bytes] = 200;  // beyond 16 colours too
+            const FramebufferBand band = {
+                frame.data() + static_cast<std::size_t>(kFirst) * width * bytes, width * bytes,
+                bytes, kFirst, kLines};
+            WindowPicture plain, scaled;
+            for (WindowPicture* p : {&plain, &scaled}) {
+              StartWindowPicture(p, ArgbPixels, width, kHeight, repeat);
+              SetPictureColours(p, colours, 256);
+            }
+            SetPictureScale(&scaled, scale);
+            std::vector<std::uint32_t> one(static_cast<std::size_t>(width) * kHeight * repeat,
+                                           kUntouched);
+            ShowBand(&plain, band, one.data(), static_cast<std::size_t>(width));
+            const std::size_t step = static_cast<std::size_t>(width) * scale + 3;
+            const std::size_t lines = static_cast<std::size_t>(kHeight) * repeat * scale;
+            std::vector<std::uint32_t> want(step * lines, kUntouched), got = want;
+            for (std::size_t y = kFirst * repeat;
+                 y < static_cast<std::size_t>(kFirst + kLines) * repeat; ++y)
+              for (int x = 0; x < width; ++x)
+                for (int dy = 0; dy < scale; ++dy)
+                  for (int dx = 0; dx < scale; ++dx)
+                    want[(y * scale + dy) * step + static_cast<std::size_t>(x) * scale + dx] =
+                        one[y * width + x];
+            ShowBand(&scaled, band, got.data(), step);
+            ASSERT_EQ(got, want) << PixelPathName(path) << ", " << bytes << " bytes, width "
+                                 << width << ", lines repeated " << repeat << ", scale " << scale;
+            EXPECT_EQ(scaled.changed.first, kFirst * repeat);
+            EXPECT_EQ(scaled.changed.end, (kFirst + kLines) * repeat)
+                << "the changed band is counted in lines of the picture at scale 1";
+          }
+  }
+  UsePixelPath(before);
 }
 
 TEST(WindowPicture, LinesOutsideThePictureAreLeftOutAndTheChangedBandGrows) {
