@@ -388,6 +388,16 @@ void Close(void* handle) {
   delete w;
 }
 
+// The caption as the window takes it: UTF-8 as a program gives it, or, where the bytes are no
+// UTF-8, the system's own code page, in which the program's file name may come.
+void CaptionText(const char* caption, wchar_t* out, int size) {
+  out[0] = L'\0';
+  if (!caption) return;
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, caption, -1, out, size) > 0) return;
+  if (MultiByteToWideChar(CP_ACP, 0, caption, -1, out, size) <= 0) out[0] = L'\0';
+  out[size - 1] = L'\0';
+}
+
 void* Open(const WindowRequest* r) {
   if (!RegisterWindowClass() || r->width <= 0 || r->height <= 0 || r->lineRepeat <= 0)
     return nullptr;
@@ -407,7 +417,7 @@ void* Open(const WindowRequest* r) {
     return nullptr;
   }
   wchar_t caption[256] = L"";
-  if (r->caption) MultiByteToWideChar(CP_ACP, 0, r->caption, -1, caption, 255);
+  CaptionText(r->caption, caption, 256);
   UseDisplayPixels();
   // The form asked for first, then the other one.
   if (!CreateGdiWindow(w, caption, r->fullScreen) && !CreateGdiWindow(w, caption, !r->fullScreen)) {
