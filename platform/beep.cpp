@@ -18,7 +18,7 @@ ProcessRecord::Sound& Sound() { return Process().sound; }
 
 SDL_AudioDeviceID OpenAudio(SDL_AudioSpec* obtained) {
   QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  if (!quiet.Quiet() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
   SDL_AudioSpec wanted{};
   wanted.freq = 44100;
   wanted.format = AUDIO_F32SYS;

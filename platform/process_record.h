@@ -71,6 +71,7 @@ struct ProcessRecord {
     std::mutex lock;
     int holders = 0;
     int saved = -1;
+    bool quiet = false;  // the first holder's redirection was made
   } quietStderr;
 };
 

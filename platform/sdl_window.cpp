@@ -393,7 +393,10 @@ bool DisplayAnswers() {
 void* OpenClaimed(const WindowRequest* r) {
   // Video is started by the first window and stays up for the run.
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    // SDL and the libraries it loads report on standard error: where that cannot be silenced
+    // (no file descriptor left for it), no window is tried.
     QuietStderr quiet;
+    if (!quiet.Quiet()) return nullptr;
     InstallXlibHandlers();
     if (!DisplayAnswers()) return nullptr;
     // The terminal's signals stay the program's own, the close box stays one request, and the

@@ -49,30 +49,46 @@ TEST(QuietStderr, SilencesWhileHeldAndGivesStandardErrorBack) {
   }));
 }
 
-TEST(QuietStderr, WithoutADescriptorToSaveItLeavesStandardErrorAlone) {
-  EXPECT_TRUE(InChild([] {
+// With every descriptor taken but the given number, the hold leaves standard error alone and
+// says that it is not quiet (its holder then starts nothing that would talk): with one left the
+// copy of standard error can be kept, but /dev/null cannot be opened beside it; with none left
+// not even the copy.
+class QuietStderrShort : public ::testing::TestWithParam<int> {};
+
+TEST_P(QuietStderrShort, LeavesStandardErrorAloneAndSaysItIsNotQuiet) {
+  const int left = GetParam();
+  EXPECT_TRUE(InChild([left] {
     const FileId before = StderrFile();
-    // Every descriptor taken but one: /dev/null could still be opened, the copy of standard
-    // error could not be kept.
     struct rlimit limit {};
     getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = 64;
     setrlimit(RLIMIT_NOFILE, &limit);
-    int free = -1;
-    while (true) {
+    int taken[64];
+    int count = 0;
+    while (count < 64) {
       const int fd = open("/dev/null", O_RDONLY);
       if (fd < 0) break;
-      free = fd;
+      taken[count++] = fd;
     }
-    if (free < 0) return false;
-    close(free);
-    bool untouched = false;
+    if (count < left) return false;
+    for (int i = 0; i < left; ++i) close(taken[--count]);
+    bool untouched = false, quiet = true, innerQuiet = true;
     {
-      QuietStderr quiet;
+      QuietStderr hold;
+      QuietStderr inner;
       untouched = StderrFile() == before;
+      quiet = hold.Quiet();
+      innerQuiet = inner.Quiet();
     }
-    return untouched && StderrFile() == before;
+    return untouched && !quiet && !innerQuiet && StderrFile() == before;
   }));
+}
+
+INSTANTIATE_TEST_SUITE_P(DescriptorsLeft, QuietStderrShort, ::testing::Values(0, 1));
+
+TEST(QuietStderr, SaysItIsQuietWhenItIs) {
+  QuietStderr hold;
+  EXPECT_TRUE(hold.Quiet());
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ cat "$run/before-text"
 stty -g >"$run/before"
 [ "$stdin" = - ] && stdin=/dev/stdin
 [ "$stderr" = - ] && stderr=/dev/stderr
-sh -c 'echo $$ >"$0/pid.tmp" && mv "$0/pid.tmp" "$0/pid" && exec "$@"' "$run" "$@" \
+# E2E_FILE_LIMIT: the program's limit of open files (ulimit -n), for it alone.
+sh -c 'echo $$ >"$0/pid.tmp" && mv "$0/pid.tmp" "$0/pid" &&
+  { [ -z "${E2E_FILE_LIMIT:-}" ] || ulimit -n "$E2E_FILE_LIMIT"; } && exec "$@"' "$run" "$@" \
   <"$stdin" 2>"$stderr"
 status=$?
 # What is left of a burst of Ctrl+C must not cut short the commands that record the run.
