@@ -1,5 +1,8 @@
 #include "library/font_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -17,12 +20,26 @@ FontFile Failure(int status, const std::string& message) { return {status, messa
 FontFile ReadFontFile(const char* path) {
   if (path == nullptr || *path == '\0') return Failure(GLZ_ERROR_ARGUMENT, "no path");
   const std::string name = path;
+  // Opened without waiting, so that a pipe with no writer (a FIFO) cannot hold the open, and
+  // read only when it is a regular file: a pipe, a socket or a device may never end, or never
+  // send anything, and no font comes from one.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return Failure(GLZ_ERROR_FILE, "cannot read " + name + ": " + std::strerror(errno));
+  struct stat st {};
+  const char* refused = fstat(fd, &st) != 0    ? std::strerror(errno)
+                        : !S_ISREG(st.st_mode) ? "not a regular file"
+                                               : nullptr;
+  if (refused != nullptr) {
+    close(fd);
+    return Failure(GLZ_ERROR_FILE, "cannot read " + name + ": " + refused);
+  }
   errno = 0;
   // gzread hands the bytes of a file that is not gzipped through as they are.
-  gzFile file = gzopen(path, "rb");
-  if (file == nullptr)
-    return Failure(GLZ_ERROR_FILE,
-                   "cannot read " + name + ": " + (errno ? std::strerror(errno) : "out of memory"));
+  gzFile file = gzdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
+    return Failure(GLZ_ERROR_FILE, "cannot read " + name + ": out of memory");
+  }
   FontFile font{GLZ_OK, "", {}};
   try {
     std::uint8_t buffer[1 << 15];

@@ -17,6 +17,6 @@ struct FontFile {
 };
 
 // Reads the file at path whole: as it is, or unpacked when it is gzipped. A file that cannot be
-// opened or read is GLZ_ERROR_FILE; damaged gzip data, or more than FontFileLimit bytes,
-// GLZ_ERROR_FORMAT.
+// opened or read, or that is no regular file (a pipe, a device), is GLZ_ERROR_FILE; damaged
+// gzip data, or more than FontFileLimit bytes, GLZ_ERROR_FORMAT.
 FontFile ReadFontFile(const char* path);

@@ -261,7 +261,10 @@ GLZ_API int glz_lock_pixels(glz_screen* screen, glz_pixels* pixels);
 GLZ_API int glz_unlock_pixels(glz_screen* screen, int32_t first_line, int32_t end_line);
 
 /* Saves the picture as an 8-bit RGB PNG file, written beside it and renamed into place, so an
- * existing file is replaced whole or not at all. */
+ * existing file is replaced whole or not at all, keeping its permissions. A symbolic link stays
+ * a link to the new picture; a link to a missing file, a pipe or a device is GLZ_ERROR_FILE. A
+ * file with other hard links is rewritten in place once the picture is encoded, so that every
+ * name shows it. A file size limit (ulimit -f) is GLZ_ERROR_FILE, not a SIGXFSZ. */
 GLZ_API int glz_save_png(glz_screen* screen, const char* path);
 
 /* ---- Glyph sets ------------------------------------------------------------------------- */
@@ -280,7 +283,8 @@ GLZ_API int glz_set_glyphs(glz_screen* screen, int32_t cell_height, const uint8_
 GLZ_API int glz_get_glyphs(glz_screen* screen, int32_t cell_height, uint8_t* rows, size_t size);
 /* Loads a PSF2 console font of 8-pixel-wide glyphs, 8, 14 or 16 rows, into the table of its
  * height: with a Unicode table, each code page 866 code gets the glyph of its character (codes
- * the font lacks keep what they had); without one, glyph n becomes code n. */
+ * the font lacks keep what they had); without one, glyph n becomes code n. The font is read
+ * from a regular file only (plain or gzipped): a pipe or a device is GLZ_ERROR_FILE at once. */
 GLZ_API int glz_load_psf2(glz_screen* screen, const char* path);
 /* The library's own sets, without a screen: which = GLZ_GLYPHS_CYRILLIC or GLZ_GLYPHS_PC. */
 #define GLZ_GLYPHS_CYRILLIC 0

@@ -2,13 +2,16 @@
 // fonts good, gzipped, truncated, overflowing, of the wrong kind; PNG paths in a missing folder,
 // on a full disk, on what is no regular file. A bad file is a status and a message naming it;
 // the glyph tables and the picture are left as they were, and no file is left half written.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -24,6 +27,30 @@ using interface_test::ReadFile;
 using interface_test::ReadState;
 using interface_test::ScratchFolder;
 using interface_test::WriteFile;
+
+// What a call does in a child process of its own, so that a call that would block for ever or
+// end the process by a signal fails the test instead of taking it down: the child's exit
+// status (the call's status), or -1 with what happened in `fate`.
+int InAChild(const std::function<int()>& call, std::string& fate, int seconds = 20) {
+  const pid_t child = fork();
+  if (child == 0) _exit(call() & 0xFF);
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      fate = "still blocked after " + std::to_string(seconds) + " s";
+      return -1;
+    }
+    usleep(10000);
+  }
+  if (WIFSIGNALED(status)) {
+    fate = std::string("ended by ") + strsignal(WTERMSIG(status));
+    return -1;
+  }
+  return static_cast<signed char>(WEXITSTATUS(status));
+}
 
 // ---- Console fonts, built byte by byte -------------------------------------------------------
 
@@ -305,6 +332,66 @@ TEST_F(InterfaceFonts, ABadFontIsAStatusAndChangesNothing) {
   }
 }
 
+// A font path that names no regular file is refused at once: a FIFO that no program writes,
+// a pipe whose writer never writes or never stops, a device that never ends. None may hold the
+// call; each is GLZ_ERROR_FILE with a message naming it, and the glyph tables stay as they were.
+TEST_F(InterfaceFonts, WhatIsNoRegularFileIsRefusedAtOnce) {
+  const std::string fifo = folder / "font.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int silent[2], endless[2];
+  ASSERT_EQ(pipe(silent), 0);
+  ASSERT_EQ(pipe(endless), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {  // writes a font's header and then zeros for as long as anyone reads
+    auto header = PlainFont(256, 16).Bytes();
+    header.resize(4096);
+    if (write(endless[1], header.data(), header.size()) < 0) _exit(1);
+    std::vector<std::uint8_t> zeros(1 << 16);
+    while (write(endless[1], zeros.data(), zeros.size()) > 0) {
+    }
+    _exit(0);
+  }
+  close(endless[1]);
+  const struct {
+    const char* what;
+    std::string path;
+  } cases[] = {
+      {"a FIFO without a writer", fifo},
+      {"a pipe that sends nothing", "/proc/self/fd/" + std::to_string(silent[0])},
+      {"a pipe that never ends", "/proc/self/fd/" + std::to_string(endless[0])},
+      {"a device that never ends", "/dev/zero"},
+  };
+  const auto before = ReadState(screen);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string fate, message;
+    int pipeToParent[2];
+    ASSERT_EQ(pipe(pipeToParent), 0);
+    const int status = InAChild(
+        [&] {
+          const int result = glz_load_psf2(screen, c.path.c_str());
+          const std::string text = glz_last_error();
+          if (write(pipeToParent[1], text.data(), text.size()) < 0) return 99;
+          return result;
+        },
+        fate);
+    close(pipeToParent[1]);
+    char text[512];
+    const ssize_t n = read(pipeToParent[0], text, sizeof text);
+    close(pipeToParent[0]);
+    if (n > 0) message.assign(text, static_cast<std::size_t>(n));
+    EXPECT_EQ(status, GLZ_ERROR_FILE) << fate << " " << message;
+    EXPECT_NE(message.find(c.path), std::string::npos) << message;
+    EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+  }
+  // In this process too, for the tables: nothing of the FIFO or the device reached them.
+  EXPECT_EQ(glz_load_psf2(screen, "/dev/zero"), GLZ_ERROR_FILE);
+  EXPECT_EQ(Differences(before, ReadState(screen)), "");
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  for (int fd : {silent[0], silent[1], endless[0]}) close(fd);
+}
+
 // ---- PNG pictures ----------------------------------------------------------------------------
 
 class InterfacePng : public ::testing::Test {
@@ -400,6 +487,125 @@ TEST_F(InterfacePng, AFullDiskKeepsTheOldFile) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
   sigaction(SIGXFSZ, &before, nullptr);
   EXPECT_EQ(ReadFile(path), old);
+}
+
+// A file that is replaced keeps its permissions: a private picture stays private, one shared
+// with a group stays shared, whatever the umask would give a new file.
+TEST_F(InterfacePng, AReplacedFileKeepsItsPermissions) {
+  for (mode_t mode : {0600, 0640, 0664, 0444}) {
+    SCOPED_TRACE(std::to_string(mode));
+    const std::string path = folder / "kept.png";
+    WriteFile(path, std::vector<std::uint8_t>(10, 'x'));
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    ASSERT_EQ(glz_save_png(screen, path.c_str()), GLZ_OK) << glz_last_error();
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_EQ(interface_test::ReadPng(path).width, 640);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"kept.png"});
+    ASSERT_EQ(unlink(path.c_str()), 0);
+  }
+}
+
+// A file with a second name (a hard link) is the same file after the save: both names show the
+// new picture, and it is still one file.
+TEST_F(InterfacePng, AHardLinkedFileIsWrittenInPlace) {
+  const std::string path = folder / "picture.png", other = folder / "other-name.png";
+  WriteFile(path, std::vector<std::uint8_t>(100000, 'x'));
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  ASSERT_EQ(glz_save_png(screen, path.c_str()), GLZ_OK) << glz_last_error();
+  struct stat after {
+  }, second{};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  ASSERT_EQ(stat(other.c_str(), &second), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the name was given a new file";
+  EXPECT_EQ(second.st_ino, after.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(interface_test::ReadPng(other).width, 640) << "the other name keeps the old file";
+  EXPECT_EQ(ReadFile(other), ReadFile(path));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"other-name.png", "picture.png"}));
+}
+
+// A symbolic link to a missing file is refused: the link stays as its owner made it, and no
+// file appears where it points.
+TEST_F(InterfacePng, ALinkToAMissingFileIsRefused) {
+  const std::string link = folder / "dangling.png";
+  ASSERT_EQ(symlink("missing.png", link.c_str()), 0);
+  ExpectFailedSave(link, GLZ_ERROR_FILE);
+  EXPECT_NE(std::string(glz_last_error()).find("missing"), std::string::npos) << glz_last_error();
+  struct stat st {};
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+  EXPECT_NE(access((folder / "missing.png").c_str(), F_OK), 0);
+}
+
+// Every name the folder takes can be saved to, the longest ones (the temporary name beside them
+// must not be longer than the longest name) and long names of two-byte characters too.
+TEST_F(InterfacePng, TheLongestNamesCanBeSaved) {
+  std::vector<std::string> names;
+  for (std::size_t length : {5, 200, 246, 247, 250, 254, 255})
+    names.push_back(std::string(length - 4, 'n') + ".png");
+  std::string cyrillic;
+  while (cyrillic.size() + 2 + 4 <= 255) cyrillic += "Ж";
+  names.push_back(cyrillic + "x.png");  // 255 bytes, the cut falling inside a character
+  for (const std::string& name : names) {
+    SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+    const std::string path = folder / name;
+    for (bool existing : {false, true}) {
+      ASSERT_EQ(glz_save_png(screen, path.c_str()), GLZ_OK) << glz_last_error();
+      EXPECT_EQ(interface_test::ReadPng(path).width, 640) << (existing ? "replaced" : "new");
+      EXPECT_EQ(folder.Names(), std::vector<std::string>{name});
+    }
+    ASSERT_EQ(unlink(path.c_str()), 0);
+  }
+}
+
+// A file size limit (ulimit -f) with SIGXFSZ as the system leaves it, which ends the process:
+// the save is GLZ_ERROR_FILE and the process goes on, the old file stays whole, no temporary
+// file is left, and the program's own handling of the signal is as it was.
+TEST_F(InterfacePng, AFileSizeLimitIsAStatusNotASignal) {
+  const std::string path = folder / "picture.png", linked = folder / "linked.png";
+  const std::vector<std::uint8_t> old(300, 'o');
+  for (bool hardLinked : {false, true}) {
+    SCOPED_TRACE(hardLinked ? "a hard-linked file" : "a file");
+    WriteFile(path, old);
+    if (hardLinked) {
+      ASSERT_EQ(link(path.c_str(), linked.c_str()), 0);
+    }
+    const auto names = folder.Names();
+    std::string fate;
+    const int status = InAChild(
+        [&] {
+          signal(SIGXFSZ, SIG_DFL);
+          rlimit limit{};
+          getrlimit(RLIMIT_FSIZE, &limit);
+          limit.rlim_cur = 500;
+          if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
+          const int result = glz_save_png(screen, path.c_str());
+          const std::string message = glz_last_error();
+          if (message.rfind("glz_save_png: ", 0) != 0 || message.find(path) == std::string::npos)
+            return 97;
+          // Still the default: the library changed nothing of the program's signals.
+          struct sigaction now {};
+          sigaction(SIGXFSZ, nullptr, &now);
+          if (now.sa_handler != SIG_DFL) return 96;
+          sigset_t pending;
+          sigpending(&pending);
+          if (sigismember(&pending, SIGXFSZ)) return 95;
+          return result;
+        },
+        fate);
+    EXPECT_EQ(status, GLZ_ERROR_FILE) << fate;
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(folder.Names(), names) << "a file was left behind";
+    if (hardLinked) {
+      ASSERT_EQ(unlink(linked.c_str()), 0);
+    }
+  }
 }
 
 TEST(InterfacePngText, TheTextConsoleHasNoPictureToSave) {
