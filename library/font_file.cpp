@@ -27,6 +27,7 @@ FontFile ReadFontFile(const char* path) {
   if (fd < 0) return Failure(GLZ_ERROR_FILE, "cannot read " + name + ": " + std::strerror(errno));
   struct stat st {};
   const char* refused = fstat(fd, &st) != 0    ? std::strerror(errno)
+                        : S_ISDIR(st.st_mode)  ? std::strerror(EISDIR)
                         : !S_ISREG(st.st_mode) ? "not a regular file"
                                                : nullptr;
   if (refused != nullptr) {

@@ -115,19 +115,26 @@ TEST_F(PngWriter, LibpngReadsBackEveryPixel) {
   }
 }
 
-TEST_F(PngWriter, ReplacesAnExistingFileWholeWithTheUmasksPermissions) {
+// A new file has the permissions the umask gives; a replaced one keeps its own, whatever the
+// umask.
+TEST_F(PngWriter, ReplacesAnExistingFileWholeKeepingItsPermissions) {
   const fs::path path = folder / "shot.png";
-  std::ofstream(path) << "an older file, longer than nothing";
   Rgb picture = Picture(16, 8, false);
   const mode_t saved = umask(027);
-  const PngResult result = WritePng(path.c_str(), Source(picture));
+  PngResult result = WritePng(path.c_str(), Source(picture));
+  EXPECT_EQ(fs::status(path).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  std::ofstream(path) << "an older file, longer than nothing";
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
+  result = WritePng(path.c_str(), Source(picture));
   umask(saved);
   ASSERT_EQ(result.status, GLZ_OK) << result.message;
   Rgb back{};
   ASSERT_TRUE(ReadPng(path, back));
   EXPECT_TRUE(back.pixels == picture.pixels);
-  EXPECT_EQ(fs::status(path).permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(Names(folder), std::set<std::string>{"shot.png"});
 }
 
