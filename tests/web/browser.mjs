@@ -14,7 +14,9 @@ const types = {
   '.wasm': 'application/wasm',
 };
 
-function serve(siteDir) {
+// cut: names of files whose transfer the server breaks off half way, as a dropped connection
+// does: the answer's head promises the whole file, half of it comes, and the connection closes.
+function serve(siteDir, cut = []) {
   const root = path.resolve(siteDir);
   return http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -23,9 +25,23 @@ function serve(siteDir) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    const type = types[path.extname(file)] || 'application/octet-stream';
+    if (cut.includes(path.basename(file))) {
+      const bytes = fs.readFileSync(file);
+      response.writeHead(200, {'Content-Type': type, 'Content-Length': bytes.length});
+      response.write(bytes.subarray(0, bytes.length >> 1), () => response.socket.destroy());
+      return;
+    }
+    response.writeHead(200, {'Content-Type': type});
     fs.createReadStream(file).pipe(response);
   });
+}
+
+// A second server of the same page whose transfers of the files named in cut break off.
+export async function startCuttingServer(siteDir, cut) {
+  const server = serve(siteDir, cut);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
 }
 
 function findChromium() {

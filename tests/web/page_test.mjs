@@ -15,7 +15,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {startBrowser} from './browser.mjs';
+import {startBrowser, startCuttingServer} from './browser.mjs';
 
 const [siteDir, expectedDir] = process.argv.slice(2);
 if (!siteDir || !expectedDir) {
@@ -552,6 +552,8 @@ const loadFailures = [
    says: /glifoza\.wasm could not be loaded: the server answered 404.*every file of its folder/},
   {what: 'the WebAssembly\'s fetch cut off', file: 'glifoza.wasm', answer: (r) => r.abort('connectionreset'),
    says: /glifoza\.wasm could not be loaded: the connection failed or was cut off/},
+  {what: 'the WebAssembly\'s transfer cut off half way', cutServer: true,
+   says: /glifoza\.wasm could not be loaded: its download was cut off before the end \(reload the page/},
   {what: 'a broken WebAssembly', file: 'glifoza.wasm',
    answer: (r) => r.respond({status: 200, contentType: 'application/wasm', body: 'no program'}),
    says: /glifoza\.wasm is no program this browser can run.*make web/},
@@ -560,6 +562,7 @@ const loadFailures = [
 ];
 
 await check('a page that cannot load its program says why and what to do', async () => {
+  const cutting = await startCuttingServer(siteDir, ['glifoza.wasm']);
   for (const failure of loadFailures) {
     const page = await browser.newPage();
     if (failure.file) {
@@ -569,7 +572,8 @@ await check('a page that cannot load its program says why and what to do', async
         else request.continue();
       });
     }
-    await page.goto(failure.fromDisk ? `file://${path.resolve(siteDir)}/index.html` : url);
+    await page.goto(failure.fromDisk ? `file://${path.resolve(siteDir)}/index.html`
+                    : failure.cutServer ? cutting.url : url);
     try {
       await page.waitForFunction(() => typeof GlifozaPage === 'object' && GlifozaPage.state.failure !== null,
                                  {timeout: WAIT_MS, polling: 50});
@@ -582,8 +586,10 @@ await check('a page that cannot load its program says why and what to do', async
       next: !document.getElementById('next').hidden}));
     expect(failure.says.test(status), `${failure.what}: the page says "${status}"`);
     expect(!next, `${failure.what}: the Next button is on show`);
+    expect(!/Failed to fetch/.test(status), `${failure.what}: the page says "${status}"`);
     await page.close();
   }
+  cutting.close();
 });
 
 await close();

@@ -546,7 +546,12 @@ var GlifozaPage = (function () {
         if (!response.ok)
           throw loadError('glifoza.wasm', 'the server answered ' + response.status + ' ' +
                           response.statusText);
-        return response.arrayBuffer();
+        // The answer began but its bytes stopped coming: the browser reports only that the
+        // fetch failed.
+        return response.arrayBuffer().catch(function () {
+          throw loadError('glifoza.wasm', 'its download was cut off before the end (reload ' +
+                          'the page to try again)');
+        });
       }).then(function (bytes) {
         return WebAssembly.compile(bytes).catch(function (error) {
           throw new Error('glifoza.wasm is no program this browser can run (' + error.message +
