@@ -1,6 +1,9 @@
 # `make uninstall`: removes every file that `cmake --install` recorded in its manifest, the
 # fontconfig link and the X11 font index included, then indexes the X11 font folders again for
-# the fonts other packages left there and refreshes fontconfig's cache.
+# the fonts other packages left there and, after the system's install (under /usr or
+# /usr/local), refreshes fontconfig's cache. A link the manifest lists is removed only while it
+# still points at a file of this install: one that a package or another install has put in its
+# place since is theirs, and stays.
 #   cmake -DBUILD=build -P font_uninstall.cmake
 # The manifests are install_manifest.txt, or install_manifest_COMPONENT.txt for one component.
 file(GLOB manifests "${BUILD}/install_manifest*.txt")
@@ -12,15 +15,36 @@ foreach(manifest ${manifests})
   file(STRINGS "${manifest}" listed)
   list(APPEND files ${listed})
 endforeach()
+# The manifests name the files as they are on the system they were installed for; an install
+# into a staging root (DESTDIR) left the root's name beside them, and is taken back from there.
+set(destdir "")
+if(EXISTS "${BUILD}/install_destdir.txt")
+  file(READ "${BUILD}/install_destdir.txt" destdir)
+endif()
 set(indexes)
+set(system_install FALSE)
 foreach(file ${files})
+  if(file MATCHES "^(/usr|/usr/local)/share/fontconfig/conf\\.avail/" AND destdir STREQUAL "")
+    set(system_install TRUE)
+  endif()
+endforeach()
+foreach(file ${files})
+  set(path "${destdir}${file}")
+  if(IS_SYMLINK "${path}" AND file MATCHES "/conf\\.d/[^/]+$")
+    file(READ_SYMLINK "${path}" points_at)
+    list(FIND files "${points_at}" listed_at)
+    if(listed_at EQUAL -1)
+      message(STATUS "Kept: ${path} (it points at ${points_at} now, not at this install's rule)")
+      continue()
+    endif()
+  endif()
   if(file MATCHES "/fonts\\.(dir|scale)$")
-    get_filename_component(folder "${file}" DIRECTORY)
+    get_filename_component(folder "${path}" DIRECTORY)
     list(APPEND indexes "${folder}")
   endif()
-  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
-    message(STATUS "Removing: ${file}")
-    file(REMOVE "${file}")
+  if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+    message(STATUS "Removing: ${path}")
+    file(REMOVE "${path}")
   endif()
 endforeach()
 list(REMOVE_DUPLICATES indexes)
@@ -35,6 +59,6 @@ foreach(folder ${indexes})
   endif()
 endforeach()
 find_program(FC_CACHE fc-cache)
-if(FC_CACHE)
+if(FC_CACHE AND system_install)
   execute_process(COMMAND ${FC_CACHE} OUTPUT_QUIET ERROR_QUIET)
 endif()

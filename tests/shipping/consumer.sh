@@ -69,6 +69,15 @@ case $way in
   install)
     prefix=$work/prefix
     quiet "$work/install.log" cmake --install "$dir" --prefix "$prefix" || { echo "consumer: cmake --install failed"; exit 1; }
+    # An install into a prefix of its own writes only there: the fontconfig rule is not linked
+    # into the system's folder (the message says what to link), and the manifest that
+    # `make uninstall` removes by names nothing outside the prefix.
+    outside=$(grep -v "^$prefix/" "$dir/install_manifest.txt")
+    [ -z "$outside" ] || fail "the install wrote outside its prefix: $outside"
+    if [ -f "$prefix/share/fontconfig/conf.avail/65-glifoza.conf" ]; then
+      grep -q "Not linked: .*conf.d/65-glifoza.conf.*ln -s $prefix/share/fontconfig/conf.avail/65-glifoza.conf" \
+        "$work/install.log" || fail "the install does not say what to link: $(grep -i 'link' "$work/install.log")"
+    fi
     libdir=$(dirname "$(find "$prefix" -name libglifoza.so.1 | head -n 1)")
     version=$(sed -n 's/^Version: //p' "$libdir/pkgconfig/glifoza.pc")
     cmake_consumer "$prefix" "$libdir" installed && {

@@ -409,7 +409,9 @@ start_wm() {
   <mouse></mouse>
 </openbox_config>
 XML
-  openbox --config-file "$WORK/openbox.xml" >"$WORK/wm.log" 2>&1 &
+  # Its log and session files go to the test's folder, not the user's ~/.cache.
+  XDG_CACHE_HOME="$WORK/wm-cache" XDG_CONFIG_HOME="$WORK/wm-config" \
+    openbox --config-file "$WORK/openbox.xml" >"$WORK/wm.log" 2>&1 &
   WM_PID=$!
   wait_until 30 e2e_wm_running || { echo "the window manager did not start" >&2; return 1; }
 }
