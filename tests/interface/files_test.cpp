@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -32,6 +33,7 @@ using interface_test::WriteFile;
 // end the process by a signal fails the test instead of taking it down: the child's exit
 // status (the call's status), or -1 with what happened in `fate`.
 int InAChild(const std::function<int()>& call, std::string& fate, int seconds = 20) {
+  std::fflush(nullptr);  // what this process has yet to print is not the child's to print
   const pid_t child = fork();
   if (child == 0) _exit(call() & 0xFF);
   int status = 0;
@@ -341,6 +343,7 @@ TEST_F(InterfaceFonts, WhatIsNoRegularFileIsRefusedAtOnce) {
   int silent[2], endless[2];
   ASSERT_EQ(pipe(silent), 0);
   ASSERT_EQ(pipe(endless), 0);
+  std::fflush(nullptr);
   const pid_t writer = fork();
   if (writer == 0) {  // writes a font's header and then zeros for as long as anyone reads
     auto header = PlainFont(256, 16).Bytes();
