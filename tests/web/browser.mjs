@@ -61,8 +61,11 @@ export async function startBrowser(siteDir) {
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--window-size=1400,1200'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root has none
+  // Chromium keeps its crash reports' settings in the user's configuration folder whatever the
+  // profile: it is pointed at the profile too, so the test writes nothing outside its own.
+  const env = {...process.env, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile};
   const browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args,
-                                          userDataDir: profile, defaultViewport: null});
+                                          userDataDir: profile, defaultViewport: null, env});
   const close = async () => {
     await browser.close();
     server.close();
