@@ -262,6 +262,14 @@ bool CreateGdiWindow(GdiWindow* w, const wchar_t* caption, bool fullScreen) {
   return true;
 }
 
+// The full-screen window over the whole of the monitor it is on.
+void CoverMonitor(GdiWindow* w) {
+  const MONITORINFO monitor = MonitorOf(MonitorFromWindow(w->window, MONITOR_DEFAULTTONEAREST));
+  const RECT& m = monitor.rcMonitor;
+  SetWindowPos(w->window, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
+               SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+}
+
 // Between the framed window and one that covers its monitor, the picture scaled by the largest
 // whole factor that fits and centred on black; and back to the framed window where it was.
 void ToggleFullScreen(GdiWindow* w) {
@@ -269,11 +277,8 @@ void ToggleFullScreen(GdiWindow* w) {
   HWND window = w->window;
   if (!w->fullScreen) {
     GetWindowRect(window, &w->framedPlace);
-    const MONITORINFO monitor = MonitorOf(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
-    const RECT& m = monitor.rcMonitor;
     SetWindowLongPtrW(window, GWL_STYLE, kFullScreenStyle | WS_VISIBLE);
-    SetWindowPos(window, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
-                 SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    CoverMonitor(w);
   } else {
     const RECT& p = w->framedPlace;
     SetWindowLongPtrW(window, GWL_STYLE, FramedStyle(w) | WS_VISIBLE);
@@ -325,7 +330,11 @@ bool HandleOwnMessage(GdiWindow* w, UINT message, WPARAM wParam, LPARAM lParam, 
       *result = 1;  // the paint covers every pixel
       return true;
     case WM_SIZE:
-      PlacePicture(w);
+      PlacePicture(w);  // the picture moves to the middle of the new size: all of it again
+      InvalidateRect(w->window, nullptr, FALSE);
+      return false;
+    case WM_DISPLAYCHANGE:
+      if (w->fullScreen) CoverMonitor(w);  // a new resolution: the screen covered again
       return false;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) w->showAll = true;
