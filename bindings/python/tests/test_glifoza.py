@@ -5,8 +5,10 @@ GLIFOZA_RECORD_LAYOUT the program that prints the header's records as C lays the
   GLIFOZA_LIBRARY=build/libglifoza.so.1 PYTHONPATH=bindings/python python3 -m unittest \
       discover -s bindings/python/tests
 """
+import array
 import ctypes
 import os
+import pickle
 import re
 import struct
 import subprocess
@@ -84,6 +86,13 @@ class TheInterfaceMirrorsTheHeader(unittest.TestCase):
         self.assertEqual(set(declared), set(_native.FUNCTIONS))
         for name, count in declared.items():
             self.assertEqual(len(_native.FUNCTIONS[name][1]), count, name)
+
+    def test_every_function_is_called_by_the_package(self):
+        # A function the header gains is declared above and called by a method or a function of
+        # the package: its prepared object is _glz_<name>.
+        source = open(glifoza.__file__, encoding="utf-8").read()
+        uncalled = [name for name in _native.FUNCTIONS if not re.search(r"\b_%s\b" % name, source)]
+        self.assertEqual(uncalled, [])
 
     def test_every_constant_has_its_python_name_and_value(self):
         values = dict(re.findall(r"#define (GLZ_\w+) (-?(?:0x)?[0-9a-f]+)u?\b", self.header))
@@ -308,6 +317,244 @@ class Pixels(unittest.TestCase):
                 with self.assertRaises(glifoza.FileError) as caught:
                     screen.save_png(os.path.join(folder, "no", "such", "folder.png"))
                 self.assertIsInstance(caught.exception, OSError)
+
+
+def picture_value(x, y, depth):
+    """A picture to draw two ways: stripes, a diagonal and a checker, in the depth's values."""
+    limit = (1 << depth) - 1
+    return ((x * 7 + y * 13) ^ (x * y) ^ (0x10101 * ((x // 9 + y // 5) % 3))) & limit
+
+
+class PixelsWithoutCalls(unittest.TestCase):
+    """The locked picture as memoryviews: what is drawn through them is what put_pixel draws,
+    pixel for pixel, and every view of it dies with its lock and its screen."""
+
+    # (mode, depth asked for, bits a pixel, bytes a pixel)
+    DEPTHS = [(glifoza.MODE_640X480X16, 0, 4, 1), (glifoza.MODE_640X480X256, 8, 8, 1),
+              (glifoza.MODE_640X480X256, 16, 16, 2), (glifoza.MODE_640X480X256, 32, 32, 4)]
+    LEFT, TOP, WIDTH, HEIGHT = 37, 21, 211, 149  # the drawn part; the rest stays background
+
+    def test_a_picture_drawn_through_the_view_is_the_one_put_pixel_draws(self):
+        for mode, depth, bits, size in self.DEPTHS:
+            with self.subTest(depth=bits), tempfile.TemporaryDirectory() as folder, \
+                    headless(mode, depth=depth) as by_calls, headless(mode, depth=depth) as by_view:
+                self.assertEqual(by_view.info.depth, bits)
+                for y in range(self.TOP, self.TOP + self.HEIGHT):
+                    for x in range(self.LEFT, self.LEFT + self.WIDTH):
+                        by_calls.put_pixel(x, y, picture_value(x, y, bits))
+                with by_view.lock_pixels() as picture:
+                    self.assertEqual((picture.width, picture.height, picture.depth,
+                                      picture.bytes_per_pixel), (640, 480, bits, size))
+                    self.assertEqual(picture.values.itemsize, size)
+                    self.assertEqual(len(picture.view), picture.pitch * picture.height)
+                    values = picture.values
+                    for y in range(self.TOP, self.TOP + self.HEIGHT):
+                        line = array.array(values.format, (picture_value(x, y, bits) for x in
+                                                           range(self.LEFT, self.LEFT + self.WIDTH)))
+                        start = y * picture.stride + self.LEFT
+                        values[start:start + self.WIDTH] = line
+                pngs = []
+                for name, screen in (("calls", by_calls), ("view", by_view)):
+                    pngs.append(os.path.join(folder, name + ".png"))
+                    screen.save_png(pngs[-1])
+                self.assertEqual(read_png(pngs[0]), read_png(pngs[1]))
+                for y in range(self.TOP - 1, self.TOP + self.HEIGHT + 1):
+                    row = [(by_calls.get_pixel(x, y), by_view.get_pixel(x, y))
+                           for x in range(self.LEFT - 1, self.LEFT + self.WIDTH + 1)]
+                    self.assertEqual([a for a, _ in row], [b for _, b in row], "line %d" % y)
+                self.assertEqual(by_view.get_pixel(self.LEFT, self.TOP), picture_value(
+                    self.LEFT, self.TOP, bits))
+
+    def test_lock_and_unlock_without_a_block(self):
+        with headless(glifoza.MODE_640X480X256, depth=32) as screen:
+            picture = screen.lock_pixels()
+            self.assertTrue(picture.locked)
+            picture.values[5 * picture.stride + 3] = 0x123456
+            self.assertRaises(glifoza.ArgumentError, screen.lock_pixels)  # locked already
+            screen.unlock_pixels()
+            self.assertFalse(picture.locked)
+            self.assertEqual(screen.get_pixel(3, 5), 0x123456)
+            self.assertRaises(glifoza.ArgumentError, screen.unlock_pixels)
+            with screen.pixels() as again:  # the context manager of before
+                again[0:4] = bytes((1, 2, 3, 0))
+            self.assertEqual(screen.get_pixel(0, 0), 0x030201)
+
+    # Ways a view of the picture can be kept: each is a memoryview of the library's memory.
+    KEPT = [("the PixelView", lambda p: p),
+            ("its view", lambda p: p.view),
+            ("its values", lambda p: p.values),
+            ("a slice", lambda p: p.view[640:1280]),
+            ("a slice of a slice", lambda p: p.view[100:5000][10:20]),
+            ("a slice of the PixelView", lambda p: p[2:300]),
+            ("a cast", lambda p: p.view.cast("I")),
+            ("a memoryview of a slice", lambda p: memoryview(p.values[7:70])),
+            ("a read-only slice", lambda p: p.view[0:64].toreadonly())]
+
+    def assert_dead(self, view):
+        with self.assertRaises(ValueError):
+            view[0]
+        with self.assertRaises((ValueError, TypeError)):
+            view[0] = 0x5A
+        with self.assertRaises(ValueError):
+            bytes(view)
+
+    def test_a_view_kept_past_its_block_raises(self):
+        for name, keep in self.KEPT:
+            with self.subTest(kept=name), headless(glifoza.MODE_640X480X256) as screen:
+                with screen.pixels() as picture:
+                    kept = keep(picture)
+                    self.assertIn(kept[0], (0, b"\0"[0]))
+                self.assert_dead(kept)
+                self.assertEqual(screen.get_pixel(0, 0), 0)
+                screen.put_pixel(0, 0, 3)  # the screen goes on
+
+    def test_a_view_kept_past_close_raises_and_reaches_no_new_memory(self):
+        for closing in ("after its block", "in its block", "without a block"):
+            for name, keep in self.KEPT:
+                with self.subTest(closing=closing, kept=name):
+                    screen = headless(glifoza.MODE_640X480X256)
+                    if closing == "after its block":
+                        with screen.pixels() as picture:
+                            kept = keep(picture)
+                        screen.close()
+                    elif closing == "in its block":
+                        with screen.pixels() as picture:
+                            kept = keep(picture)
+                            screen.close()
+                    else:
+                        kept = keep(screen.lock_pixels())
+                        screen.close()
+                    self.assertTrue(screen.closed)
+                    # The freed picture's memory goes to new objects of its size; a write
+                    # through the kept view must not reach them.
+                    fresh = [bytearray(640 * 480) for _ in range(8)]
+                    try:
+                        if getattr(kept, "format", "B") == "I":
+                            kept[0] = 0xEFBEADDE
+                        else:
+                            kept[0:4] = b"\xde\xad\xbe\xef"
+                        wrote = True
+                    except (ValueError, TypeError):
+                        wrote = False
+                    self.assertFalse(any(b"\xde\xad\xbe\xef" in f for f in fresh),
+                                     "a write through the kept view reached new memory")
+                    self.assertFalse(wrote, "a write through the kept view went through")
+                    self.assert_dead(kept)
+
+    def test_a_switch_of_mode_ends_the_lock(self):
+        with headless(glifoza.MODE_640X480X256) as screen:
+            with screen.pixels() as picture:
+                kept = picture.view[0:10]
+                screen.set_mode(glifoza.MODE_320X200X256)
+                self.assert_dead(kept)
+                self.assert_dead(picture)
+            self.assertEqual(screen.info.width, 320)
+            with screen.pixels() as picture:  # the new mode's picture locks
+                self.assertEqual(len(picture), 320 * 200)
+
+    # Objects that read the memory of a view by their own pointer, made from a view in turn.
+    EXPORTS = [("a buffer export", lambda p: pickle.PickleBuffer(p.view[0:64]),
+                lambda e: e.raw()[1]),
+               ("a ctypes object", lambda p: (ctypes.c_uint8 * 64).from_buffer(p.view),
+                lambda e: e[1])]
+
+    def test_an_export_kept_past_its_block_keeps_the_screen_and_its_picture(self):
+        for name, export_of, read in self.EXPORTS:
+            with self.subTest(export=name), headless(glifoza.MODE_640X480X256) as screen:
+                with self.assertRaises(BufferError):
+                    with screen.pixels() as picture:
+                        export = export_of(picture)
+                        sliced = picture.view[0:64]
+                self.assert_dead(sliced)
+                self.assertRaises(BufferError, screen.close)
+                self.assertRaises(BufferError, screen.set_mode, glifoza.MODE_TEXT)
+                self.assertFalse(screen.closed)
+                self.assertEqual(screen.info.mode, glifoza.MODE_640X480X256)
+                screen.put_pixel(1, 0, 9)
+                self.assertEqual(read(export), 9)  # still the picture's own memory
+                del export
+                screen.set_mode(glifoza.MODE_TEXT)
+            self.assertTrue(screen.closed)
+
+
+class SafeAsC(unittest.TestCase):
+    """What the library refuses, the package refuses before ctypes cuts it down: a NUL that
+    would end a path early, an int that would lose its high bits, a value that is not text."""
+
+    def test_a_nul_in_a_path_or_a_title_raises(self):
+        with headless() as screen, tempfile.TemporaryDirectory() as folder:
+            for call in (screen.save_png, screen.load_psf2):
+                with self.subTest(call=call.__name__):
+                    for path in (os.path.join(folder, "a\0b"), os.path.join(folder, "a\0b").encode()):
+                        self.assertRaises(ValueError, call, path)
+                    self.assertEqual(os.listdir(folder), [])
+            self.assertRaises(ValueError, headless, title="a\0b")
+
+    # (what, call on a headless 640x480x256 screen) that a cut int would turn into another
+    CUT = [("put_pixel x", lambda s: s.put_pixel(2**32 + 5, 0, 1)),
+           ("put_pixel y", lambda s: s.put_pixel(5, 2**32, 1)),
+           ("put_pixel colour", lambda s: s.put_pixel(5, 0, 2**32 + 1)),
+           ("put_pixel x below", lambda s: s.put_pixel(-2**31 - 1, 0, 1)),
+           ("put_pixel colour below", lambda s: s.put_pixel(5, 0, -2**32 + 1)),
+           ("get_pixel", lambda s: s.get_pixel(2**32 + 5, 0)),
+           ("fill_rect", lambda s: s.fill_rect(0, 0, 2**32 + 1, 1, 1)),
+           ("fill_rect colour", lambda s: s.fill_rect(0, 0, 1, 1, 2**32 + 1)),
+           ("set_mode", lambda s: s.set_mode(2**32 + glifoza.MODE_640X480X16)),
+           ("set_cursor", lambda s: s.set_cursor(2**32 + 2, 1)),
+           ("text_view", lambda s: setattr(s, "text_view", (1, 2**32 + 5))),
+           ("colours", lambda s: setattr(s, "colours", (2**32 + 14, 1))),
+           ("set_palette index", lambda s: s.set_palette(2**32 + 1, 1, 2, 3)),
+           ("set_palette red", lambda s: s.set_palette(1, 256 + 1, 2, 3)),
+           ("palette", lambda s: s.palette(2**32 + 1)),
+           ("clear", lambda s: s.clear(2**32 + 1)),
+           ("set_glyphs", lambda s: s.set_glyphs(2**32 + 8, bytes(2048))),
+           ("get_glyphs", lambda s: s.get_glyphs(2**32 + 8)),
+           ("push_event code", lambda s: s.push_event(glifoza.Event.key(2**32 + 65, text="A"))),
+           ("push_event modifiers",
+            lambda s: s.push_event(glifoza.Event.key(65, modifiers=2**32 + 1))),
+           ("beep", lambda s: s.beep(2**32 + 1000, 10)),
+           ("unlock_pixels", lambda s: (s.lock_pixels(), s.unlock_pixels(0, 2**32 + 10))),
+           ("open", lambda s: headless(2**32 + glifoza.MODE_640X480X16)),
+           ("open depth", lambda s: headless(glifoza.MODE_640X480X256, depth=2**32 + 8)),
+           ("check_version", lambda s: glifoza.check_version(2**32 + glifoza.HEADER_VERSION)),
+           ("status_string", lambda s: glifoza.status_string(2**32 - 3)),
+           ("builtin_glyphs", lambda s: glifoza.builtin_glyphs(0, 2**32 + 16)),
+           ("cp866_to_unicode", lambda s: glifoza.cp866_to_unicode(256 + 65))]
+
+    def test_an_int_out_of_its_c_type_raises_and_changes_nothing(self):
+        for what, call in self.CUT:
+            with self.subTest(call=what), headless(glifoza.MODE_640X480X256) as screen:
+                screen.cursor = (3, 4)
+                self.assertRaises(OverflowError, call, screen)
+                self.assertEqual((screen.info.mode, screen.cursor, screen.colours),
+                                 (glifoza.MODE_640X480X256, (3, 4), (15, 0)))
+                self.assertEqual([screen.get_pixel(x, 0) for x in range(8)], [0] * 8)
+                self.assertEqual(screen.palette(1), (0, 0, 170))
+                self.assertRaises(glifoza.NoInputError, screen.wait_event, 0)
+                if screen._locked is not None:
+                    screen.unlock_pixels()
+
+    def test_a_value_that_is_not_an_int_raises_type_error(self):
+        with headless(glifoza.MODE_640X480X256) as screen:
+            for call in (lambda: screen.put_pixel(1.5, 0, 1), lambda: screen.get_pixel(0, 1.0),
+                         lambda: screen.fill_rect(0, 0, 1, 1, 2.0), lambda: screen.set_mode(12.0),
+                         lambda: screen.set_cursor("1", 1)):
+                self.assertRaises(TypeError, call)
+            self.assertEqual(screen.get_pixel(1, 0), 0)
+
+    def test_print_takes_text_or_bytes_only(self):
+        with headless() as screen:
+            for value in (65, None, 6.5, [65, 66], (65,), object()):
+                with self.subTest(value=value):
+                    self.assertRaises(TypeError, screen.print, value)
+                    self.assertEqual(screen.cursor, (1, 1))
+            screen.install_glyph_sets()
+            for value in ("Ж", b"\x86", bytearray(b"\x86"), memoryview(b"\x86")):
+                with self.subTest(value=value):
+                    screen.print(value)
+                    self.assertEqual(cell_pixels(screen, 1, screen.cursor[1] - 1),
+                                     glyph_pixels(glifoza.builtin_glyphs(glifoza.Glyphs.CYRILLIC,
+                                                                         16), 0x86))
 
 
 class Glyphs(unittest.TestCase):
