@@ -478,8 +478,7 @@ class Screen:
         square) or bytes of code page 866 (a bytearray or memoryview of bytes too), by the
         output rules: 7 beeps, 8 steps back, 9 tabs, 10 and 13 break the line. Anything else
         is a TypeError."""
-        kind = text.__class__
-        if kind is bytes:
+        if text.__class__ is bytes:
             status = _glz_print(self._handle, text, len(text))
         elif isinstance(text, str):
             data = text.encode("utf-8", "surrogatepass")
@@ -488,7 +487,7 @@ class Screen:
             data = bytes(text)
             status = _glz_print(self._handle, data, len(data))
         else:
-            raise TypeError("glifoza: print takes str or bytes, not %s" % kind.__name__)
+            raise TypeError("glifoza: print takes str or bytes, not %s" % type(text).__name__)
         if status < 0:
             raise _error(status)
 
