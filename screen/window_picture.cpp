@@ -98,13 +98,18 @@ void ShowBand(WindowPicture* p, const FramebufferBand& band, std::uint32_t* line
         std::memcpy(to + r * step, to, width * sizeof(std::uint32_t));
       continue;
     }
+    // The first of the surface lines is widened from the stretches, the others copied from it
+    // by memcpy, whose long copies write the surface without reading it into the cache first
+    // (measured faster than storing each widened register on every line).
     alignas(64) std::uint32_t stretch[kStretch];
     for (int x = 0; x < p->width; x += kStretch) {
       const int n = std::min(kStretch, p->width - x);
       ConvertPixels(*p, from + static_cast<std::size_t>(x) * band.bytesPerPixel, band.bytesPerPixel,
                     n, stretch);
-      WidenPixels(to + static_cast<std::size_t>(x) * scale, step, copies, stretch, n, scale);
+      WidenPixels(to + static_cast<std::size_t>(x) * scale, step, 1, stretch, n, scale);
     }
+    for (int r = 1; r < copies; ++r)
+      std::memcpy(to + r * step, to, width * scale * sizeof(std::uint32_t));
   }
   const int first = std::max(band.first, 0), end = std::min(band.first + band.lines, p->height);
   p->changed.Add(first * p->lineRepeat, end * p->lineRepeat);

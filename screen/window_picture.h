@@ -48,7 +48,8 @@ void SetPictureColours(WindowPicture* picture, const Rgb* colours, int count);
 // 2 RGB 5-6-5, 4 XRGB 8-8-8-8) and repeated. At a scale above 1 the lines written are those of
 // the enlarged picture (width x scale pixels, each line lineRepeat x scale times), in the same
 // pass: each stretch of a line converted into a buffer that stays in the cache and widened from
-// it straight onto every line it covers. Lines outside the picture are left out; the lines shown
-// join the changed band (in lines of the picture at scale 1).
+// it straight onto the first line it covers, which is then copied onto the others. Lines outside
+// the picture are left out; the lines shown join the changed band (in lines of the picture at
+// scale 1).
 void ShowBand(WindowPicture* picture, const FramebufferBand& band, std::uint32_t* lines,
               std::size_t step);
