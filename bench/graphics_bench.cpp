@@ -29,6 +29,7 @@
 #include "screen/print_rules.h"
 #include "screen/screen_context.h"
 #include "screen/screen_window.h"
+#include "screen/window_picture.h"
 #include "support/chart.h"
 
 #if GLIFOZA_HAVE_LIBTCOD
@@ -81,13 +82,13 @@ std::vector<std::uint8_t> ScreenText(const TextScreen& shape) {
   return text;
 }
 
-bool OpenBenchScreen(const WindowBackend* window, const TextScreen& shape) {
+bool OpenBenchScreen(const WindowBackend* window, const TextScreen& shape, int flags = 0) {
   FreeScreenContext(benchScreen);
   services = *LinuxPlatformServices();
   services.window = window;
   services.beep = NoBeep;
   benchScreen = NewScreenContext(&services);
-  SetScreenMode(benchScreen, shape.mode, 8, 0, 0);
+  SetScreenMode(benchScreen, shape.mode, 8, 0, flags);
   FillGlyphs();
   GraphicsScreen* s = CurrentGraphicsScreen(benchScreen);
   if (!s) return false;
@@ -269,8 +270,24 @@ void BM_RatioOneCharacterPrints(benchmark::State& state) {
       },
       [&] { PrintScreenOfText(text); });
   state.counters["path_floor_ratio"] = pathFloor.median;
+  // The cost of one call by itself, in repetitions of a screenful printed a character a call.
+  std::vector<double> perCall;
+  for (int r = 0; r < 15; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    PlaceCursor(benchScreen, 1, 1);
+    for (const std::uint8_t& c : text) PrintString(benchScreen, &c, 1, false);
+    benchmark::DoNotOptimize(PagePixels(CurrentGraphicsScreen(benchScreen), 0)[0]);
+    perCall.push_back(
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(text.size()));
+  }
+  const RatioFigure call = MedianOf(perCall);
+  state.counters["ns_per_call"] = call.median;
   if (ChosenPath(state)) {
-    Summary("one-character prints vs a bulk print, per character", RatioText(f), "<= 5x");
+    Summary(
+        "one-character print, the screen layer's print of one cell of 8-bit 8x16 text, per call",
+        RatioText(call, " ns", 1) + ", " + RatioText(f) + " a character of a bulk print",
+        "none, retired: a fixed cost per request over a bulk print at memory speed");
     Summary(
         "the floor of that figure: one cell drawn alone, its 16 rows stored and nothing else, "
         "vs a bulk print, per character",
@@ -357,6 +374,68 @@ void BM_RatioConvert256Vs16Colours(benchmark::State& state) {
 }
 BENCHMARK(BM_RatioConvert256Vs16Colours)->Apply(RatioArguments);
 
+// The window's conversion of a full 640x480 frame of the 16-colour text onto a surface of the
+// picture shown 2, 3 and 4 times larger (each pixel written to its block in the same pass), each
+// against the same frame converted at 1x, in turns: what a window in full screen pays per frame
+// over the framed window, for the conversion (the upload is the display server's work).
+struct ScaledFrame {
+  WindowPicture picture;
+  std::vector<std::uint32_t> surface;
+  FramebufferBand band;
+  ScaledFrame(GraphicsScreen* s, int scale)
+      : surface(static_cast<std::size_t>(s->width) * s->height * scale * scale),
+        band{PagePixels(s, 0), s->pitch, 1, 0, s->height} {
+    StartWindowPicture(&picture, ArgbPixels, s->width, s->height, 1);
+    SetPictureColours(&picture, s->activePalette, 256);
+    SetPictureScale(&picture, scale);
+  }
+  void Show() {
+    ShowBand(&picture, band, surface.data(),
+             static_cast<std::size_t>(picture.width) * picture.scale);
+    picture.changed = {};
+    benchmark::DoNotOptimize(surface.data());
+    benchmark::ClobberMemory();
+  }
+};
+
+void BM_RatioScaledConversion(benchmark::State& state) {
+  if (!UsePathOf(state)) return;
+  OpenBenchScreen(kNoWindow, k8x16);
+  GraphicsScreen* s = CurrentGraphicsScreen(benchScreen);
+  PrintScreenOfText(ScreenText(k8x16));
+  ScaledFrame one(s, 1), two(s, 2), three(s, 3), four(s, 4);
+  RatioFigure f2, f3, f4;
+  for (auto _ : state) {
+    f2 = AlternatedRatio([&] { two.Show(); }, [&] { one.Show(); });
+    f3 = AlternatedRatio([&] { three.Show(); }, [&] { one.Show(); });
+    f4 = AlternatedRatio([&] { four.Show(); }, [&] { one.Show(); });
+  }
+  state.counters["ratio_2x"] = f2.median;
+  state.counters["ratio_3x"] = f3.median;
+  state.counters["ratio_4x"] = f4.median;
+  state.counters["us_1x"] = f2.baseline * 1e6;
+  state.counters["us_2x"] = f2.work * 1e6;
+  state.counters["us_4x"] = f4.work * 1e6;
+  if (ChosenPath(state)) {
+    const auto times = [](const RatioFigure& f) {
+      char text[64];
+      std::snprintf(text, sizeof text, " [%.0f us vs %.0f us]", f.work * 1e6, f.baseline * 1e6);
+      return std::string(text);
+    };
+    Summary(
+        "the window's conversion alone of a full 640x480 frame at 2x (1280x960) vs at 1x, the "
+        "same frame onto a surface in memory",
+        RatioText(f2) + times(f2),
+        "none: it writes 4x the bytes; the goal is on the window thread's frame (window_scaled)");
+    Summary("the same at 3x (1920x1440) vs at 1x", RatioText(f3) + times(f3), "none: 9x the bytes");
+    Summary("the same at 4x (2560x1920) vs at 1x", RatioText(f4) + times(f4),
+            "none: 16x the bytes");
+  }
+  CloseGraphicsScreen(benchScreen);
+  UsePixelPath(DefaultPixelPath());
+}
+BENCHMARK(BM_RatioScaledConversion)->Apply(RatioArguments);
+
 // The drawing rule written out pixel by pixel, a branch for each bit.
 void BM_LiteralPerPixelLoop(benchmark::State& state) {
   FillGlyphs();
@@ -427,8 +506,10 @@ void BM_RatioLibtcodVsFrame(benchmark::State& state) {
   f.baseline /= kFramesPerRender;
   SetRatioCounters(state, f);
   if (ChosenPath(state))
-    Summary("libtcod software renderer vs glifoza, 80x30 console to a 640x480 32-bit frame",
-            "glifoza " + RatioText(f, "x", 0) + " faster", "40x");
+    Summary(
+        "libtcod software renderer vs glifoza's internal 8-bit drawing plus conversion, 80x30 "
+        "console to a 640x480 32-bit frame",
+        "glifoza " + RatioText(f, "x", 0) + " faster", ">= 40x faster");
   if (surface) SDL_FreeSurface(surface);
   TCOD_console_delete(console);
   TCOD_tileset_delete(tileset);
@@ -451,12 +532,12 @@ double OtherThreadsSeconds() {
   return Seconds(CLOCK_PROCESS_CPUTIME_ID) - Seconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
-bool OpenRealWindow(benchmark::State& state, const TextScreen& shape) {
+bool OpenRealWindow(benchmark::State& state, const TextScreen& shape, int flags = 0) {
   if (!std::getenv("GLIFOZA_BENCH_WINDOW") || !std::getenv("DISPLAY")) {
     state.SkipWithError("needs an X server: run bench/window_frame.sh, which starts Xvfb");
     return false;
   }
-  if (!OpenBenchScreen(SdlWindowBackend(), shape)) {
+  if (!OpenBenchScreen(SdlWindowBackend(), shape, flags)) {
     state.SkipWithError("no window could be opened");
     return false;
   }
@@ -594,6 +675,58 @@ void BM_WindowThreadPerFrame(benchmark::State& state) {
   CloseGraphicsScreen(benchScreen);
 }
 BENCHMARK(BM_WindowThreadPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same full frames in a full-screen window, where the picture is shown scaled by the largest
+// whole factor that fits the X screen (bench/window_scaled.sh starts an X server of the size for
+// 2x and one for 4x, and says which in GLIFOZA_BENCH_SCALE), against the framed window at 1x on
+// the same server, in turns, each window opened anew.
+void BM_WindowThreadScaled(benchmark::State& state) {
+  const char* asked = std::getenv("GLIFOZA_BENCH_SCALE");
+  const int scale = asked ? std::atoi(asked) : 0;
+  if (scale < 2) {
+    state.SkipWithError("run bench/window_scaled.sh, which starts an X server of the right size");
+    return;
+  }
+  if (!OpenRealWindow(state, k8x16)) return;
+  GraphicsScreen* first = CurrentGraphicsScreen(benchScreen);
+  PrintScreenOfText(ScreenText(k8x16));
+  const std::size_t bytes = static_cast<std::size_t>(first->height) * first->pitch;
+  std::vector<std::uint8_t> text[2];
+  text[0].assign(PagePixels(first, 0), PagePixels(first, 0) + bytes);
+  text[1] = text[0];
+  for (std::uint8_t& b : text[1]) b ^= 1;
+  CloseGraphicsScreen(benchScreen);
+  std::vector<double> framed, full, ratios;
+  for (auto _ : state) {
+    for (int r = 0; r < 7; ++r) {
+      double cpu[2] = {0, 0};
+      for (int k = 0; k < 2; ++k) {
+        const bool fullScreen = (k == 0) == (r % 2 == 0);
+        if (!OpenRealWindow(state, k8x16, fullScreen ? FullScreenFlag : 0)) return;
+        GraphicsScreen* s = CurrentGraphicsScreen(benchScreen);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // mapped and placed
+        cpu[fullScreen] = WindowFrames(s, text, 20).cpu * 1e6;
+        CloseGraphicsScreen(benchScreen);
+      }
+      framed.push_back(cpu[0]);
+      full.push_back(cpu[1]);
+      ratios.push_back(cpu[1] / cpu[0]);
+    }
+  }
+  const RatioFigure ratio = MedianOf(ratios), one = MedianOf(framed), scaled = MedianOf(full);
+  state.counters["ratio"] = ratio.median;
+  state.counters["us_1x"] = one.median;
+  state.counters["us_scaled"] = scaled.median;
+  char figure[160], times[96];
+  std::snprintf(
+      figure, sizeof figure,
+      "window thread CPU per full 640x480 frame at %dx (full screen, %dx%d) vs the framed "
+      "window at 1x, real window under Xvfb",
+      scale, 640 * scale, 480 * scale);
+  std::snprintf(times, sizeof times, " [%.0f us vs %.0f us]", scaled.median, one.median);
+  Summary(figure, RatioText(ratio) + times, scale == 2 ? "<= 2.5x" : scale == 4 ? "<= 8x" : "none");
+}
+BENCHMARK(BM_WindowThreadScaled)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Prints as the demonstration's chart makes them (a code, then two spaces), as many as fit into
 // `seconds`; returns prints per second.

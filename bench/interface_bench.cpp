@@ -20,6 +20,11 @@
 #include "screen/screen_context.h"
 #include "screen/screen_layer.h"
 
+#if GLIFOZA_HAVE_LIBTCOD
+#include <SDL.h>
+#include <libtcod.h>
+#endif
+
 namespace {
 
 constexpr int kColumns = 80, kRows = 30;
@@ -193,6 +198,128 @@ void BM_InternalRows(benchmark::State& state) {
 }
 BENCHMARK(BM_PublicRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InternalRows)->Unit(benchmark::kMicrosecond);
+
+// ---- A 32-bit screen through the public interface ------------------------------------------
+
+// What a program gets on a headless 640x480 screen of 32-bit pixels: a full 80x30 screen of 8x16
+// text in one glz_print (every cell, the last one's line feed deferred), against a memset of the
+// same 640x480x4 bytes between glz_lock_pixels and glz_unlock_pixels of all its lines.
+struct Public32 {
+  glz_screen* screen = nullptr;
+  std::string text;
+  int value = 0;
+  Public32() {
+    glz_open_options options = GLZ_OPEN_OPTIONS_INIT;
+    options.backend = GLZ_BACKEND_HEADLESS;
+    options.mode = GLZ_MODE_640X480X256;
+    options.depth = 32;
+    if (glz_open(&options, &screen) != GLZ_OK) std::fprintf(stderr, "%s\n", glz_last_error());
+    glz_install_glyph_sets(screen);
+    glz_set_colours(screen, 0xFFFFFF, 0x000080);
+    for (int r = 0; r < kRows; ++r) text += Row(r);
+  }
+  ~Public32() { glz_close(screen); }
+  void Print() {
+    glz_set_cursor(screen, 1, 1);
+    glz_print(screen, text.data(), text.size());
+  }
+  void Memset() {
+    glz_pixels pixels = GLZ_PIXELS_INIT;
+    if (glz_lock_pixels(screen, &pixels) != GLZ_OK) return;
+    std::memset(pixels.pixels, value ^= 1, static_cast<std::size_t>(pixels.height) * pixels.pitch);
+    benchmark::ClobberMemory();
+    glz_unlock_pixels(screen, 0, pixels.height);
+  }
+};
+
+void BM_Public32BitTextVsMemset(benchmark::State& state) {
+  Public32 w;
+  if (!w.screen) {
+    state.SkipWithError("no 32-bit screen");
+    return;
+  }
+  RatioFigure f;
+  for (auto _ : state) f = AlternatedRatio([&] { w.Print(); }, [&] { w.Memset(); }, 21);
+  SetCounters(state, f);
+  state.counters["text_us"] = f.work * 1e6;
+  state.counters["memset_us"] = f.baseline * 1e6;
+  char times[96];
+  std::snprintf(times, sizeof times, " [%.1f us vs %.1f us]", f.work * 1e6, f.baseline * 1e6);
+  SummaryLine(
+      "80x30 8x16 text on a 32-bit 640x480 screen, one glz_print, vs memset of its 640x480x4 "
+      "bytes between glz_lock_pixels and glz_unlock_pixels",
+      RatioText(f) + times, "<= 1.5x");
+}
+BENCHMARK(BM_Public32BitTextVsMemset)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Public32BitText(benchmark::State& state) {
+  Public32 w;
+  for (auto _ : state) w.Print();
+  state.SetItemsProcessed(state.iterations() * kColumns * kRows);
+}
+BENCHMARK(BM_Public32BitText)->Unit(benchmark::kMicrosecond);
+
+#if GLIFOZA_HAVE_LIBTCOD
+// libtcod's software renderer against what a program calling glifoza gets on a 32-bit screen:
+// the same 80x30 console of the same text in the same two colours, from the same 8x16 glyphs
+// (a tileset built from the glyph table glz_install_glyph_sets installs), into the same 640x480
+// frame of 32-bit pixels. libtcod renders the whole console into its RGBA surface each time
+// (TCOD_tileset_render_to_surface without its cache); glifoza prints it in one glz_print. The two
+// are timed in turns, many prints to one render so that each side runs warm.
+void BM_RatioLibtcodVsPublic32Bit(benchmark::State& state) {
+  constexpr int kPrintsPerRender = 64;
+  Public32 w;
+  InternalScreen glyphSource;
+  const GlyphTable* t = GraphicsGlyphTable(glyphSource.context, 16);
+  if (!w.screen || !t) {
+    state.SkipWithError("no screen");
+    return;
+  }
+  TCOD_Tileset* tileset = TCOD_tileset_new(8, 16);
+  std::vector<TCOD_ColorRGBA> tile(8 * 16);
+  for (int code = 0; code < 256; ++code) {
+    for (int r = 0; r < 16; ++r)
+      for (int k = 0; k < 8; ++k) {
+        const bool lit = (t->rowBytes[code * 16 + r] >> k) & 1;
+        tile[r * 8 + k] = lit ? TCOD_ColorRGBA{255, 255, 255, 255} : TCOD_ColorRGBA{0, 0, 0, 0};
+      }
+    if (TCOD_tileset_set_tile_(tileset, code, tile.data()) < 0) state.SkipWithError("tileset");
+  }
+  TCOD_Console* console = TCOD_console_new(kColumns, kRows);
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column)
+      TCOD_console_put_char_ex(console, column, row,
+                               static_cast<unsigned char>(w.text[row * kColumns + column]),
+                               TCOD_color_t{255, 255, 255}, TCOD_color_t{0, 0, 128});
+  SDL_Surface* surface = nullptr;
+  RatioFigure f;
+  for (auto _ : state)
+    f = AlternatedRatio(
+        [&] {
+          TCOD_tileset_render_to_surface(tileset, console, nullptr, &surface);
+          if (surface) benchmark::DoNotOptimize(surface->pixels);
+        },
+        [&] {
+          for (int i = 0; i < kPrintsPerRender; ++i) w.Print();
+        },
+        9, 0.1);
+  f.median *= kPrintsPerRender, f.low *= kPrintsPerRender, f.high *= kPrintsPerRender;
+  f.baseline /= kPrintsPerRender;
+  SetCounters(state, f);
+  state.counters["libtcod_us"] = f.work * 1e6;
+  state.counters["glifoza_us"] = f.baseline * 1e6;
+  char times[96];
+  std::snprintf(times, sizeof times, " [%.0f us vs %.1f us]", f.work * 1e6, f.baseline * 1e6);
+  SummaryLine(
+      "libtcod software renderer vs glifoza's public 32-bit path (one glz_print), the same 80x30 "
+      "console into a 640x480 32-bit frame",
+      "glifoza " + RatioText(f, "x", 0) + " faster" + times, ">= 100x faster");
+  if (surface) SDL_FreeSurface(surface);
+  TCOD_console_delete(console);
+  TCOD_tileset_delete(tileset);
+}
+BENCHMARK(BM_RatioLibtcodVsPublic32Bit)->Iterations(1)->Unit(benchmark::kMillisecond);
+#endif
 
 // ---- Opening and closing -------------------------------------------------------------------
 

@@ -75,8 +75,9 @@
 #   absent_display             a display name that nothing listens on
 #
 # The program with a display
-#   start_xvfb / stop_xvfb     a private X server (1280x1024) on a display number no test has
-#                              used lately; exports DISPLAY, sets XVFB_PID
+#   start_xvfb / stop_xvfb     a private X server (1280x1024, or the E2E_SCREEN given, such as
+#                              2560x1920x24) on a display number no test has used lately;
+#                              exports DISPLAY, sets XVFB_PID
 #   start_wm / stop_wm         openbox without key or mouse bindings (focus and full screen)
 #   start_program [VAR=value]...  the program outside a terminal: standard input a pipe this
 #                              shell holds (console_key writes one key into it), standard output
@@ -378,7 +379,7 @@ start_xvfb() {
     : >"$WORK/display-number"
     # -noreset: the server must not reset (and refuse connections for a moment) whenever its last
     # client goes, which is between the program's two windows. It writes its number once ready.
-    Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    Xvfb ":$n" -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024x24}" -nolisten tcp -noreset \
       3>"$WORK/display-number" >/dev/null 2>&1 &
     XVFB_PID=$!
     wait_until 30 e2e_xvfb_settled
