@@ -23,7 +23,8 @@
 namespace {
 
 constexpr wchar_t kClassName[] = L"glifoza graphics window";
-// Framed: a title bar with the system menu, minimise and maximise boxes, and no sizing border.
+// Framed: a title bar with the system menu and the minimise box (and the maximise box where the
+// form may switch), and no sizing border.
 constexpr DWORD kFramedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kFullScreenStyle = WS_POPUP;
 
