@@ -413,7 +413,7 @@ class Screen:
     def __init__(self, handle):
         self._handle = handle
         self._locked = None  # the PixelView between lock_pixels and unlock_pixels
-        self._pinned = []  # views of an ended lock that something still exports (see PixelView)
+        self._pinned = []  # the _Holds of ended locks whose memory something still reads
         self._out = ctypes.c_uint32()  # get_pixel's answer: one screen is one thread's
 
     def __enter__(self):
@@ -450,7 +450,7 @@ class Screen:
         if self._locked is not None:
             self._locked.unlock()
         elif self._pinned:
-            self._pinned = _release_all(self._pinned)
+            self._pinned = [hold for hold in self._pinned if not hold.free()]
             if self._pinned:
                 raise BufferError(_PINNED)
 
@@ -588,7 +588,7 @@ class Screen:
         end of a with block on it, set_mode() or close(). No other call on the screen may come
         in between."""
         if self._pinned:
-            self._pinned = _release_all(self._pinned)
+            self._pinned = [hold for hold in self._pinned if not hold.free()]
         record = _native.new(_native.Pixels)
         _check(_glz_lock_pixels(self._handle, ctypes.byref(record)))
         try:
@@ -728,7 +728,8 @@ class PixelView:
     the PixelView, a set_mode or a close), view, values and every memoryview sliced or cast
     from them are released, and a use of one raises ValueError instead of reaching the
     library's memory after it is gone. A buffer that something else still holds of them (a
-    NumPy array made by numpy.frombuffer, a ctypes object by from_buffer) cannot be: the unlock
+    NumPy array made by numpy.frombuffer, a ctypes object by from_buffer, or a view's obj
+    itself, the ctypes array of the library's memory) cannot be: the unlock
     then raises BufferError, and until it is deleted the screen refuses to close or to switch
     modes (BufferError), so that its memory stays the picture's."""
 
@@ -786,13 +787,32 @@ class PixelView:
         if screen is None:
             return
         screen._locked = None
-        pinned = _release_all(self._views, look_for_ctypes=False)
+        hold = _Hold(self._memory, _release_all(self._views, look_for_ctypes=False))
+        self._memory = self._views = None
         # Views sliced or cast from ours hold the memory through their own managed buffer,
-        # which keeps a reference to it. Only when one is left (the refcount tells) are they
-        # looked for, among the objects that refer to that buffer.
-        if sys.getrefcount(self._memory) > 2:
-            for holder in gc.get_referrers(self._memory):
+        # which keeps a reference to it. Only when something is left (the refcount tells) are
+        # they looked for, among the objects that refer to that buffer.
+        if sys.getrefcount(hold.memory) > 2:
+            for holder in gc.get_referrers(hold.memory):
                 if type(holder).__name__ == "managedbuffer":
-                    pinned += _release_all([view for view in gc.get_referrers(holder)
-                                            if type(view) is memoryview])
-        screen._pinned = _release_all(screen._pinned) + pinned
+                    hold.views += _release_all([view for view in gc.get_referrers(holder)
+                                                if type(view) is memoryview])
+        screen._pinned = [h for h in screen._pinned if not h.free()]
+        if not hold.free():
+            screen._pinned.append(hold)
+
+
+class _Hold:
+    """The memory of an ended lock and the views of it that could not be released. While
+    anything still refers to the memory object (a view's managed buffer, or whoever took it as
+    a view's obj), the library's picture must stay where it is."""
+
+    __slots__ = ("memory", "views")
+
+    def __init__(self, memory, views):
+        self.memory, self.views = memory, views
+
+    def free(self):
+        self.views = _release_all(self.views)
+        # Referred to by this slot and by getrefcount's argument only: nothing else reads it.
+        return not self.views and sys.getrefcount(self.memory) <= 2

@@ -456,7 +456,8 @@ class PixelsWithoutCalls(unittest.TestCase):
     EXPORTS = [("a buffer export", lambda p: pickle.PickleBuffer(p.view[0:64]),
                 lambda e: e.raw()[1]),
                ("a ctypes object", lambda p: (ctypes.c_uint8 * 64).from_buffer(p.view),
-                lambda e: e[1])]
+                lambda e: e[1]),
+               ("the object a view exports", lambda p: p.values[5:9].obj, lambda e: e[1])]
 
     def test_an_export_kept_past_its_block_keeps_the_screen_and_its_picture(self):
         for name, export_of, read in self.EXPORTS:
@@ -526,13 +527,13 @@ class SafeAsC(unittest.TestCase):
             with self.subTest(call=what), headless(glifoza.MODE_640X480X256) as screen:
                 screen.cursor = (3, 4)
                 self.assertRaises(OverflowError, call, screen)
+                if screen._locked is not None:
+                    screen.unlock_pixels()
                 self.assertEqual((screen.info.mode, screen.cursor, screen.colours),
                                  (glifoza.MODE_640X480X256, (3, 4), (15, 0)))
                 self.assertEqual([screen.get_pixel(x, 0) for x in range(8)], [0] * 8)
                 self.assertEqual(screen.palette(1), (0, 0, 170))
                 self.assertRaises(glifoza.NoInputError, screen.wait_event, 0)
-                if screen._locked is not None:
-                    screen.unlock_pixels()
 
     def test_a_value_that_is_not_an_int_raises_type_error(self):
         with headless(glifoza.MODE_640X480X256) as screen:
