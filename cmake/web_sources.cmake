@@ -6,4 +6,4 @@ file(GLOB glifoza_web_sources CONFIGURE_DEPENDS ${root}/glyphs/*.cpp ${root}/scr
      ${root}/library/*.cpp ${root}/platform/headless/*.cpp ${root}/platform/web/*.cpp)
 # The browser build has no zlib: web_files.cpp takes the place of the file calls.
 list(REMOVE_ITEM glifoza_web_sources ${root}/library/font_file.cpp ${root}/library/png_writer.cpp)
-list(APPEND glifoza_web_sources ${root}/platform/virtual_keys.cpp)
+list(APPEND glifoza_web_sources ${root}/platform/virtual_keys.cpp ${root}/platform/backend_table.cpp)

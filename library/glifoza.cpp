@@ -21,8 +21,7 @@
 #include "glyphs/default_glyphs.h"
 #include "glyphs/glyph_sets.h"
 #include "library/interface.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/platform_backends.h"
+#include "platform/backend_table.h"
 #include "screen/console_screen.h"
 #include "screen/graphics_screen.h"
 #include "screen/install_glyphs.h"
@@ -36,11 +35,18 @@ struct glz_screen {
   glz_backend backend;
   std::uint32_t flags;
   std::int32_t depth;
-  std::int32_t mode;  // as asked for; the screen layer may be showing mode 0 in its place
-  std::unique_ptr<HeadlessPlatform, void (*)(HeadlessPlatform*)> headless{nullptr, nullptr};
-  PlatformServices services{};
+  std::int32_t mode;          // as asked for; the screen layer may be showing mode 0 in its place
+  const BackendEntry* entry;  // its row of the platform's back-end table
+  OpenedBackend opened{};     // the services it runs on, and what of the back end it owns
+  PlatformServices& services = opened.services;
   ScreenContext* context = nullptr;  // the screen layer's screen, on the services above
   bool pixelsLocked = false;         // between glz_lock_pixels and glz_unlock_pixels: its lock held
+  glz_screen() = default;
+  glz_screen(const glz_screen&) = delete;
+  glz_screen& operator=(const glz_screen&) = delete;
+  ~glz_screen() {
+    if (opened.release) opened.release(opened.own);
+  }
 };
 
 namespace {
@@ -82,8 +88,6 @@ Registry& Screens() {
   static Registry* const registry = new Registry;  // outlives every screen, even at exit
   return *registry;
 }
-
-bool UsesTerminal(glz_backend backend) { return backend != GLZ_BACKEND_HEADLESS; }
 
 }  // namespace
 
@@ -139,42 +143,40 @@ namespace {
 
 // ---- Back ends -----------------------------------------------------------------------------
 
-struct BackendName {
-  std::string_view name;
-  glz_backend backend;
-};
-constexpr BackendName kBackendNames[] = {
-    {"window", GLZ_BACKEND_WINDOW},
-    {"terminal", GLZ_BACKEND_TERMINAL},
-    {"headless", GLZ_BACKEND_HEADLESS},
-};
+// The platform's entry of a public back-end number, or of a GLIFOZA_BACKEND word.
+const BackendEntry* EntryOf(int backend) {
+  for (const BackendEntry& entry : BackendTable())
+    if (entry.backend == backend) return &entry;
+  return nullptr;
+}
+const BackendEntry* EntryNamed(std::string_view name) {
+  for (const BackendEntry& entry : BackendTable())
+    if (name == entry.name) return &entry;
+  return nullptr;
+}
 
 // The back ends to try, in order: the program's own choice, or for AUTO the user's list in
-// GLIFOZA_BACKEND, or the window where a display is named and the terminal after it.
-int BackendsToTry(glz_backend asked, glz_backend* out) {
+// GLIFOZA_BACKEND, or the table's automatic entries that are available here.
+int BackendsToTry(glz_backend asked, const BackendEntry** out, int room) {
   if (asked != GLZ_BACKEND_AUTO) {
-    out[0] = asked;
-    return 1;
+    out[0] = EntryOf(asked);
+    return out[0] ? 1 : 0;
   }
   int n = 0;
   if (const char* list = std::getenv("GLIFOZA_BACKEND"); list && *list) {
     std::string_view rest(list);
-    while (!rest.empty() && n < 3) {
+    while (!rest.empty() && n < room) {
       const std::size_t comma = rest.find(',');
-      const std::string_view name = rest.substr(0, comma);
-      for (const BackendName& known : kBackendNames)
-        if (name == known.name && std::find(out, out + n, known.backend) == out + n)
-          out[n++] = known.backend;
+      const BackendEntry* named = EntryNamed(rest.substr(0, comma));
+      if (named && std::find(out, out + n, named) == out + n) out[n++] = named;
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
     if (n > 0) return n;
   }
-  if (ThisPlatformBackends().windowPossible()) out[n++] = GLZ_BACKEND_WINDOW;
-  out[n++] = GLZ_BACKEND_TERMINAL;
+  for (const BackendEntry& entry : BackendTable())
+    if (entry.automatic && n < room && entry.available()) out[n++] = &entry;
   return n;
 }
-
-bool WindowPossible() { return ThisPlatformBackends().windowPossible(); }
 
 // The program's caption, cut where it would not fit, never inside a UTF-8 character.
 template <std::size_t N>
@@ -200,7 +202,7 @@ int SwitchLayer(glz_screen* s, std::int32_t mode) {
 
 // The screen layer's graphics screen when the screen shows a picture.
 GraphicsScreen* Picture(glz_screen* s) {
-  return s->backend == GLZ_BACKEND_TERMINAL ? nullptr : CurrentGraphicsScreen(s->context);
+  return s->entry->picture ? CurrentGraphicsScreen(s->context) : nullptr;
 }
 
 int NoPicture(const char* call) {
@@ -263,25 +265,26 @@ int glz_open(const glz_open_options* options, glz_screen** screen) try {
     return Fail(GLZ_ERROR_ARGUMENT, "glz_open: console of %d x %d cells", o.text_columns,
                 o.text_rows);
 
-  glz_backend tries[3];
-  const int count = BackendsToTry(static_cast<glz_backend>(o.backend), tries);
-  glz_backend chosen = tries[0];
-  for (int i = 0; i < count; ++i) {
-    chosen = tries[i];
-    if (chosen != GLZ_BACKEND_WINDOW || WindowPossible() || i == count - 1) break;
-  }
-  // A window asked for by the program, or as the user's only choice, needs a display.
-  if (chosen == GLZ_BACKEND_WINDOW && !WindowPossible())
-    return Fail(GLZ_ERROR_BACKEND, "glz_open: no display for a window");
+  // The first available of the back ends to try; the last of them, where none is, says why.
+  const BackendEntry* tries[8];
+  const int count = BackendsToTry(static_cast<glz_backend>(o.backend), tries, 8);
+  if (count == 0) return Fail(GLZ_ERROR_BACKEND, "glz_open: no back end %d here", o.backend);
+  const BackendEntry* chosen = tries[count - 1];
+  for (int i = 0; i < count; ++i)
+    if (tries[i]->available()) {
+      chosen = tries[i];
+      break;
+    }
+  if (!chosen->available()) return Fail(GLZ_ERROR_BACKEND, "glz_open: %s", chosen->unavailable);
 
   Registry& r = Screens();
   std::unique_ptr<glz_screen> s(new (std::nothrow) glz_screen);
   if (!s) return Fail(GLZ_ERROR_MEMORY, "glz_open: out of memory");
   {
     std::lock_guard<std::mutex> hold(r.lock);
-    if (UsesTerminal(chosen) && r.terminalUser != nullptr)
+    if (chosen->usesConsole && r.terminalUser != nullptr)
       return Fail(GLZ_ERROR_BUSY, "glz_open: the terminal is another screen's");
-    if (UsesTerminal(chosen)) r.terminalUser = s.get();
+    if (chosen->usesConsole) r.terminalUser = s.get();
   }
   // Until the handle is given out, a failure on the way (memory, a thread) takes back what the
   // open had made.
@@ -295,19 +298,16 @@ int glz_open(const glz_open_options* options, glz_screen** screen) try {
       if (r.terminalUser == s) r.terminalUser = nullptr;
     }
   } unmade{r, s.get()};
-  s->backend = chosen;
+  s->entry = chosen;
+  s->backend = static_cast<glz_backend>(chosen->backend);
   s->flags = o.flags;
   s->depth = o.depth;
   s->mode = GLZ_MODE_TEXT;
-  if (chosen == GLZ_BACKEND_HEADLESS) {
-    s->headless =
-        NewHeadlessPlatform(o.text_columns ? o.text_columns : 80, o.text_rows ? o.text_rows : 25);
-    s->services = *HeadlessServices(s->headless.get());
-  } else {
-    s->services = *ThisPlatformBackends().services(chosen == GLZ_BACKEND_WINDOW);
-    ThisPlatformBackends().prepareTerminal((o.flags & GLZ_OPEN_KEEP_SIGNALS) == 0,
-                                           (o.flags & GLZ_OPEN_INTERRUPT_ENDS) == 0);
-  }
+  const BackendRequest request = {o.text_columns, o.text_rows,
+                                  (o.flags & GLZ_OPEN_KEEP_SIGNALS) == 0,
+                                  (o.flags & GLZ_OPEN_INTERRUPT_ENDS) == 0};
+  if (!chosen->open(request, &s->opened))
+    return Fail(GLZ_ERROR_BACKEND, "glz_open: the %s could not be opened", chosen->name);
   s->context = NewScreenContext(&s->services);
   if (!s->context) return Fail(GLZ_ERROR_MEMORY, "glz_open: out of memory");
   SetInterruptsAsKeys(s->context, (o.flags & GLZ_OPEN_INTERRUPT_ENDS) == 0);
@@ -336,7 +336,7 @@ int glz_set_mode(glz_screen* screen, int32_t mode) try {
   GLZ_CHECK_SCREEN(screen);
   if (mode != GLZ_MODE_TEXT && (!FindScreenMode(mode) || FindScreenMode(mode)->width == 0))
     return Fail(GLZ_ERROR_MODE, "glz_set_mode: no mode %d", mode);
-  if (screen->backend == GLZ_BACKEND_TERMINAL) {
+  if (!screen->entry->picture) {
     // The terminal shows every mode as text; a graphics mode it was in goes first.
     CloseGraphicsScreen(screen->context);
     screen->mode = mode;
@@ -356,7 +356,7 @@ void glz_close(glz_screen* screen) try {
   if (screen->pixelsLocked) screen->context->lock.unlock();
   CloseGraphicsScreen(screen->context);
   RunEndHandlers(screen->context);
-  if (UsesTerminal(screen->backend)) {
+  if (screen->entry->usesConsole) {
     FlushConsoleOutput(screen->context);
     ConsoleDevice* console = screen->services.console;
     if (console && console->close) console->close(console);
@@ -378,9 +378,7 @@ int glz_get_info(glz_screen* screen, glz_screen_info* info) try {
     return Fail(GLZ_ERROR_ARGUMENT, "glz_get_info: no record");
   glz_screen_info out = GLZ_SCREEN_INFO_INIT;
   out.backend = screen->backend;
-  out.mode = GraphicsScreenOpen(screen->context) || screen->backend == GLZ_BACKEND_TERMINAL
-                 ? screen->mode
-                 : 0;
+  out.mode = GraphicsScreenOpen(screen->context) || !screen->entry->picture ? screen->mode : 0;
   int columns = 0, rows = 0;
   TextSize(screen->context, &columns, &rows);
   out.columns = columns;
@@ -846,11 +844,11 @@ int glz_wait_event(glz_screen* screen, int32_t timeout_ms, glz_event* event) try
   GLZ_CHECK_SCREEN(screen);
   if (event == nullptr || !CheckEventRecord(event))
     return Fail(GLZ_ERROR_ARGUMENT, "glz_wait_event: no event record");
-  // A headless screen has only the keys the program stored: nothing else will come.
-  const KeyEvent got =
-      WaitForKeyEvent(screen->context, screen->backend == GLZ_BACKEND_HEADLESS ? 0 : timeout_ms);
-  if (got.kind == KeyEventKind::NoInput ||
-      (screen->backend == GLZ_BACKEND_HEADLESS && got.kind == KeyEventKind::None))
+  // A screen no person types on (headless) has only the keys the program stored: nothing else
+  // will come.
+  const bool typed = screen->entry->keys;
+  const KeyEvent got = WaitForKeyEvent(screen->context, typed ? timeout_ms : 0);
+  if (got.kind == KeyEventKind::NoInput || (!typed && got.kind == KeyEventKind::None))
     return Fail(GLZ_ERROR_NO_INPUT, "glz_wait_event: no key can come");
   FillEvent(got, event);
   return GLZ_OK;
@@ -861,8 +859,9 @@ int glz_wait_event(glz_screen* screen, int32_t timeout_ms, glz_event* event) try
 int glz_wait_key(glz_screen* screen, glz_event* event) try {
   GLZ_CHECK_SCREEN(screen);
   if (!CheckEventRecord(event)) return Fail(GLZ_ERROR_ARGUMENT, "glz_wait_key: bad event record");
-  // A headless screen has only the keys and wakes the program stored: nothing else will come.
-  if (screen->backend == GLZ_BACKEND_HEADLESS && !KeysStored(screen->context)) {
+  // A screen no person types on (headless) has only the keys and wakes the program stored:
+  // nothing else will come.
+  if (!screen->entry->keys && !KeysStored(screen->context)) {
     const KeyEvent woken = WaitForKeyEvent(screen->context, 0);
     if (woken.kind != KeyEventKind::Wake)
       return Fail(GLZ_ERROR_NO_INPUT, "glz_wait_key: no key can come");

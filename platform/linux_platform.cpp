@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/platform_backends.h"
+#include "platform/backend_table.h"
 #include "platform/terminal.h"
 #include "platform/virtual_keys.h"
 #include "screen/screen_layer.h"
@@ -48,23 +48,52 @@ bool DisplayNamed() {
 }
 
 bool WindowPossible() { return DisplayNamed() && SdlWindowBackend() != nullptr; }
+bool Always() { return true; }
 
-const PlatformServices* Services(bool window) {
-  if (window) return LinuxPlatformServices();
-  static const PlatformServices terminalOnly = [] {
-    PlatformServices services = *LinuxPlatformServices();
-    services.window = nullptr;
-    return services;
-  }();
-  return &terminalOnly;
+// Both take the process's terminal: the window's screen keeps it as its text console.
+bool OpenTerminal(const BackendRequest& request, OpenedBackend* out) {
+  out->services = *LinuxPlatformServices();
+  out->services.window = nullptr;
+  SetTerminalSignalHandlers(request.installHandlers, request.interruptsAsKeys);
+  return true;
 }
+bool OpenWindow(const BackendRequest& request, OpenedBackend* out) {
+  out->services = *LinuxPlatformServices();
+  SetTerminalSignalHandlers(request.installHandlers, request.interruptsAsKeys);
+  return true;
+}
+
+constexpr BackendEntry kLinuxBackends[] = {
+    {
+        .name = "window",
+        .description = "an SDL window on the X11 or Wayland display",
+        .backend = 1,
+        .available = WindowPossible,
+        .unavailable = "no display for a window",
+        .open = OpenWindow,
+        .picture = true,
+        .keys = true,
+        .usesConsole = true,
+        .automatic = true,
+    },
+    {
+        .name = "terminal",
+        .description = "the terminal on standard input and output, or the streams redirected",
+        .backend = 2,
+        .available = Always,
+        .unavailable = "the terminal cannot open",
+        .open = OpenTerminal,
+        .picture = false,
+        .keys = true,
+        .usesConsole = true,
+        .automatic = true,
+    },
+    kHeadlessBackend,
+};
 
 }  // namespace
 
-const PlatformBackends& ThisPlatformBackends() {
-  static const PlatformBackends backends = {WindowPossible, Services, SetTerminalSignalHandlers};
-  return backends;
-}
+std::span<const BackendEntry> BackendTable() { return kLinuxBackends; }
 
 const PlatformServices* LinuxPlatformServices() {
   static const PlatformServices services = [] {

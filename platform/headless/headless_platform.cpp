@@ -62,3 +62,5 @@ int HeadlessConsoleCell(const HeadlessPlatform* p, int x, int y) {
 }
 
 const WindowBackend* HiddenWindowBackend() { return &kHiddenWindow; }
+
+void FreeHeadlessPlatform(HeadlessPlatform* platform) { Free(platform); }

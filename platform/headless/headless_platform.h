@@ -14,6 +14,8 @@ struct HeadlessPlatform;
 std::unique_ptr<HeadlessPlatform, void (*)(HeadlessPlatform*)> NewHeadlessPlatform(int columns,
                                                                                    int rows);
 const PlatformServices* HeadlessServices(HeadlessPlatform* platform);
+// What a screen that took the platform out of its owner (platform.release()) frees it with.
+void FreeHeadlessPlatform(HeadlessPlatform* platform);
 // The console's cell at (x, y), 0-based: its code page 866 byte.
 int HeadlessConsoleCell(const HeadlessPlatform* platform, int x, int y);
 // The window that shows nothing: a screen draws into its framebuffer and no one sees it. For

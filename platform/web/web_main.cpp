@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "demo/demonstration.h"
-#include "platform/platform_backends.h"
+#include "platform/backend_table.h"
 #include "platform/virtual_keys.h"
 #include "platform/web/web_platform.h"
 #include "screen/key_buffer.h"
@@ -106,14 +106,46 @@ const PlatformServices* PageServices(bool window) {
 }
 
 bool CanvasAlwaysThere() { return true; }
-void NoSignals(bool, bool) {}
+bool OpenCanvas(const BackendRequest&, OpenedBackend* out) {
+  out->services = *PageServices(true);
+  return true;
+}
+bool OpenTextGrid(const BackendRequest&, OpenedBackend* out) {
+  out->services = *PageServices(false);
+  return true;
+}
+
+constexpr BackendEntry kPageBackends[] = {
+    {
+        .name = "window",
+        .description = "the page's canvas",
+        .backend = 1,
+        .available = CanvasAlwaysThere,
+        .unavailable = "no canvas on the page",
+        .open = OpenCanvas,
+        .picture = true,
+        .keys = true,
+        .usesConsole = true,
+        .automatic = true,
+    },
+    {
+        .name = "terminal",
+        .description = "the page's text grid",
+        .backend = 2,
+        .available = CanvasAlwaysThere,
+        .unavailable = "no text grid on the page",
+        .open = OpenTextGrid,
+        .picture = false,
+        .keys = true,
+        .usesConsole = true,
+        .automatic = true,
+    },
+    kHeadlessBackend,
+};
 
 }  // namespace
 
-const PlatformBackends& ThisPlatformBackends() {
-  static const PlatformBackends backends = {CanvasAlwaysThere, PageServices, NoSignals};
-  return backends;
-}
+std::span<const BackendEntry> BackendTable() { return kPageBackends; }
 
 // The demonstration, then the page says the run has ended and the program stops there. A
 // program of its own built with the library for the web brings its own main, which takes the
