@@ -60,7 +60,7 @@ screenshots: test-deps
 
 # The demonstration as a static web page in build-web/site/, and a server for it on this machine.
 WEB_PORT ?= 8000
-.PHONY: web web-serve
+.PHONY: web web-serve windows windows-package
 web: DEPS = build web
 web: deps
 	@bash scripts/build-web.sh build-web
@@ -68,3 +68,12 @@ web: deps
 web-serve: web
 	@echo "Open http://localhost:$(WEB_PORT)/ (Ctrl+C stops the server)"
 	@cd build-web/site && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# Windows, cross-built with mingw-w64 into build-windows/: glifoza.exe, glifoza.dll with its
+# import library libglifoza.dll.a, the static libglifoza.a, the examples and the unit tests.
+WINDOWS_BUILD ?= build-windows
+windows: DEPS = build windows
+windows: deps
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)

@@ -9,7 +9,12 @@ struct GraphicsScreen;
 struct ScreenContext;
 
 // Keeps the message for the calling thread's glz_last_error() and returns the status.
-int Fail(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));
+#ifdef __MINGW_PRINTF_FORMAT
+#define GLZ_PRINTF_FORMAT __MINGW_PRINTF_FORMAT  // the C99 printf of mingw-w64 (%zu, %lld)
+#else
+#define GLZ_PRINTF_FORMAT printf
+#endif
+int Fail(int status, const char* format, ...) __attribute__((format(GLZ_PRINTF_FORMAT, 2, 3)));
 // The status of a failure thrown inside a call, for the handler of the function-try-block that
 // every call of the C interface is (no exception may cross it: it would end a C program):
 // memory that ran out (std::bad_alloc) is GLZ_ERROR_MEMORY; a thread or another resource the

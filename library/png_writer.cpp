@@ -17,8 +17,22 @@
 #include <vector>
 
 #include "glifoza/glifoza.h"
+#ifdef _WIN32
+#include <io.h>
+
+#include "platform/windows/windows_platform.h"
+#endif
 
 namespace {
+
+#ifdef _WIN32
+// Windows' C library has the same calls under other names; its files are binary only when asked,
+// and its rename does not replace a file (the system's move does, in one step).
+constexpr int O_CLOEXEC = O_BINARY | O_NOINHERIT;
+int fsync(int fd) { return _commit(fd); }
+char* realpath(const char* path, char*) { return _fullpath(nullptr, path, 0); }
+int rename(const char* from, const char* to) { return WindowsReplaceFile(from, to) ? 0 : -1; }
+#endif
 
 constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::size_t ChunkLimit = 1 << 16;  // the compressed bytes one IDAT chunk holds at most
@@ -190,10 +204,14 @@ class SizeLimitSignalHeld {
 // Flushes the folder's entry for the renamed file too; a folder that cannot be opened or
 // flushed (some file systems refuse) loses nothing that the file's own flush kept.
 void SyncFolder(const std::string& path) {
+#ifdef _WIN32
+  (void)path;  // NTFS keeps its folders' entries itself
+#else
   const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
+#endif
 }
 
 // The whole PNG file into out: signature, header, image data, end.

@@ -4,6 +4,7 @@
 #     build    building and running the program (`make run`)
 #     package  the fonts and the Debian package (`make deb`, `make install`)
 #     web      the web page's build (`make web`)
+#     windows  the Windows build and its tests under Wine (`make windows`)
 #     test     all of these and what the tests, benchmarks and fuzzers need (`make test`)
 #   With no group: test.
 set -euo pipefail
@@ -29,6 +30,15 @@ package_packages=(
 # The web page: its build.
 web_packages=(
   emscripten
+)
+
+# Windows: the cross compiler (GCC with POSIX threads, for std::thread), zlib for it (linked in
+# statically), and Wine to run the program and the tests.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix
+  libz-mingw-w64-dev
+  wine64
+  zip                 # make windows-package
 )
 
 # The tests, benchmarks and fuzzers. A new test tool goes here, one package a line, with what
@@ -73,8 +83,10 @@ for group in "${groups[@]}"; do
     build) ;;
     package) packages+=("${package_packages[@]}") ;;
     web) packages+=("${web_packages[@]}") ;;
-    test) packages+=("${package_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 [build|package|web|test]..." >&2; exit 2 ;;
+    windows) packages+=("${windows_packages[@]}") ;;
+    test) packages+=("${package_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}"
+                     "${test_packages[@]}") ;;
+    *) echo "usage: $0 [build|package|web|windows|test]..." >&2; exit 2 ;;
   esac
 done
 

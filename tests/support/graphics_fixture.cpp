@@ -4,7 +4,11 @@
 #include <cstring>
 #include <sstream>
 
+#ifdef _WIN32
+#include "platform/headless/headless_platform.h"
+#else
 #include "platform/linux_platform.h"
+#endif
 #include "screen/console_screen.h"
 #include "screen/print_rules.h"
 #include "screen/screen_layer.h"
@@ -50,9 +54,21 @@ void NoHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
 
 }  // namespace
 
+namespace {
+// The window of the desktop's own back end, with SDL's dummy driver on Linux; the Windows build's
+// tests, which have no SDL, draw into the window nobody sees.
+const WindowBackend* FixtureWindow() {
+#ifdef _WIN32
+  return HiddenWindowBackend();
+#else
+  return SdlWindowBackend();
+#endif
+}
+}  // namespace
+
 GraphicsTestPlatform::GraphicsTestPlatform()
-    : consoleRows(kRows, std::string(kColumns, '.')), services{&console, SdlWindowBackend(), Beep,
-                                                               Sleep,    ProgramPath,        NoChar,
+    : consoleRows(kRows, std::string(kColumns, '.')), services{&console, FixtureWindow(), Beep,
+                                                               Sleep,    ProgramPath,     NoChar,
                                                                NoHandler} {}
 
 OwnedScreen UseGraphicsTestPlatform(GraphicsTestPlatform* platform) {

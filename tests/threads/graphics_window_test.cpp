@@ -1,7 +1,12 @@
 // The graphics screen's window thread on the real SDL back end (dummy video driver): it shows
 // what was drawn and clears the marks, and every switch stops and joins the old thread.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <tlhelp32.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -25,6 +30,19 @@
 namespace {
 
 int ThreadCount() {
+#ifdef _WIN32
+  // The Windows build's tests (with the window nobody sees): the process's threads as the
+  // system lists them.
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (bool more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+  CloseHandle(snapshot);
+  return count;
+#endif
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
