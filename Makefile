@@ -31,7 +31,7 @@ test: test-deps
 	@bash scripts/test-all.sh
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-web
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-web build-windows
 
 # The benchmarks are built with the tests.
 bench: test-deps

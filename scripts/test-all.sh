@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every test: the normal build (unit, integration and end-to-end tests), the unit and thread tests
 # again under AddressSanitizer + UndefinedBehaviorSanitizer, the thread tests (ctest label
-# "threads": tests/threads/) under ThreadSanitizer, the web page in headless Chromium, and a short
-# run of each fuzzer. Each stage prints its own summary line. JOBS limits the parallel builds and
+# "threads": tests/threads/) under ThreadSanitizer, the web page in headless Chromium, the Windows
+# build under Wine, and a short run of each fuzzer. Each stage prints its own summary line. JOBS limits the parallel builds and
 # tests (all cores otherwise).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -69,6 +69,11 @@ stage "the web page in headless Chromium, and the library for the web"
 if bash tests/web/run.sh build build-web; then :; else failed=$((failed + 1)); fi
 # A program of its own with the library for the web, run in Node.
 if bash tests/shipping/consumer.sh web build-web; then :; else failed=$((failed + 1)); fi
+
+stage "Windows: the cross-built program, library and tests under Wine"
+# The unit and thread tests built for Windows, the DLL's exports, and the program in a Wine
+# console in tmux against the Linux build's bytes.
+if bash scripts/test-windows.sh build build-windows; then :; else failed=$((failed + 1)); fi
 
 if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   stage "fuzzers, ${fuzz_seconds} s each"

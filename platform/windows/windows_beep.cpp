@@ -1,8 +1,9 @@
 // The beep on Windows: the system's Beep, which returns when the tone has ended; under Wine (or
 // where Beep fails) a sine tone through the wave output (WINMM), which Wine plays through its own
 // driver; a sleep as long as the tone where neither can sound. Never a busy wait.
-#include <mmsystem.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <mmsystem.h>
 
 #include <chrono>
 #include <cmath>

@@ -2,8 +2,9 @@
 // what was drawn and clears the marks, and every switch stops and joins the old thread.
 #include <gtest/gtest.h>
 #ifdef _WIN32
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 #else
 #include <unistd.h>
 #endif
