@@ -26,5 +26,8 @@ rm -rf "$WINEPREFIX"
 trap 'wineserver -k 2>/dev/null; true' EXIT
 started=$(date +%s)
 wineboot -i >/dev/null 2>&1 || { echo "windows: wineboot could not make the prefix"; exit 1; }
+# The end-to-end scripts copy it for a server and desktop of their own: it is left quiet first.
+wineserver -w
+export GLIFOZA_WINE_PREFIX=$WINEPREFIX
 echo "windows: fresh Wine prefix in $(( $(date +%s) - started )) s"
 (cd "$dir" && ctest --output-on-failure -j "$jobs")
