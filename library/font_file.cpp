@@ -10,6 +10,9 @@
 #include <new>
 
 #include "glifoza/glifoza.h"
+#ifdef _WIN32
+#include "platform/windows/posix_files.h"
+#endif
 
 namespace {
 

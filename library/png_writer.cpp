@@ -1,11 +1,13 @@
 #include "library/png_writer.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
+#ifndef _WIN32
+#include <pthread.h>
+#include <signal.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -18,19 +20,14 @@
 
 #include "glifoza/glifoza.h"
 #ifdef _WIN32
-#include <io.h>
-
+#include "platform/windows/posix_files.h"
 #include "platform/windows/windows_platform.h"
 #endif
 
 namespace {
 
 #ifdef _WIN32
-// Windows' C library has the same calls under other names; its files are binary only when asked,
-// and its rename does not replace a file (the system's move does, in one step).
-constexpr int O_CLOEXEC = O_BINARY | O_NOINHERIT;
-int fsync(int fd) { return _commit(fd); }
-char* realpath(const char* path, char*) { return _fullpath(nullptr, path, 0); }
+// Windows' C library's rename does not replace a file; the system's move does, in one step.
 int rename(const char* from, const char* to) { return WindowsReplaceFile(from, to) ? 0 : -1; }
 #endif
 
@@ -176,6 +173,13 @@ struct TemporaryFile {
 // writer reports. The signal is blocked on this thread only (the process's handlers stay as the
 // program set them) for as long as the file is written, and one that a write raised meanwhile
 // is taken back before the mask is restored.
+#ifdef _WIN32
+// Windows has no such signal: a write past a quota just fails.
+class SizeLimitSignalHeld {
+ public:
+  void NoteFailure(int) {}
+};
+#else
 class SizeLimitSignalHeld {
  public:
   SizeLimitSignalHeld() {
@@ -200,6 +204,7 @@ class SizeLimitSignalHeld {
   sigset_t signal{}, before{};
   bool wasBlocked = false, raised = false;
 };
+#endif
 
 // Flushes the folder's entry for the renamed file too; a folder that cannot be opened or
 // flushed (some file systems refuse) loses nothing that the file's own flush kept.
