@@ -20,8 +20,9 @@ cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_
 
 # Wine's own files for this run, inside the build folder; its server ends with the run.
 export WINEPREFIX=$(realpath "$dir")/wine-prefix WINEDEBUG=-all WINEARCH=win64
-# No sound device: Wine's audio drivers would report the missing one on standard error.
-export WINEDLLOVERRIDES="winealsa.drv,winepulse.drv,wineoss.drv=d"
+# No desktop entries in the home folder; no sound device (Wine's audio drivers would report the
+# missing one on standard error). The tests' own environment says the same (tests/windows).
+export WINEDLLOVERRIDES="winemenubuilder.exe,winealsa.drv,winepulse.drv,wineoss.drv=d"
 rm -rf "$WINEPREFIX"
 trap 'wineserver -k 2>/dev/null; true' EXIT
 started=$(date +%s)
