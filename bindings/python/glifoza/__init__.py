@@ -738,7 +738,7 @@ class PixelView:
         self.width, self.height, self.pitch = record.width, record.height, record.pitch
         self.depth, self.bytes_per_pixel = record.depth, record.bytes_per_pixel
         self.stride = self.pitch // self.bytes_per_pixel
-        address = ctypes.cast(record.pixels, ctypes.c_void_p).value
+        address = record.pixels
         # The one object that exports the library's memory: every view below, and every slice
         # and cast of them, holds its buffer through it.
         self._memory = (ctypes.c_uint8 * (self.pitch * self.height)).from_address(address)
@@ -772,7 +772,8 @@ class PixelView:
         screen = self._screen
         if screen is None:
             raise ArgumentError("glifoza: unlock_pixels: the pixels are not locked", -1)
-        first_line = _i32(first_line, "first_line")
+        if first_line:
+            first_line = _i32(first_line, "first_line")
         end_line = self.height if end_line is None else _i32(end_line, "end_line")
         self._release_views()
         if screen._handle is not None:

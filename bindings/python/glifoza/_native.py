@@ -22,7 +22,7 @@ class ScreenInfo(ctypes.Structure):
 
 
 class Pixels(ctypes.Structure):
-    _fields_ = [("size", u32), ("pixels", ctypes.POINTER(u8)), ("pitch", i32), ("width", i32),
+    _fields_ = [("size", u32), ("pixels", ctypes.c_void_p), ("pitch", i32), ("width", i32),
                 ("height", i32), ("depth", i32), ("bytes_per_pixel", i32)]
 
 
