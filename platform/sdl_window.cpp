@@ -603,6 +603,10 @@ bool HandleEvents(void* handle) {
   if (NothingToHandle(w)) return showAll;
   w->lastPumpTicks = SDL_GetTicks();
   const Uint32 ownId = w->window ? SDL_GetWindowID(w->window) : 0;
+  // Alt+Enter presses are counted and the form switched once after the look, when their count
+  // is odd: a switch can hold the window for a tenth of a second (SDL waits for a window manager
+  // that may not be there), and a key pressed after a run of them must not wait behind each.
+  bool toggle = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     w->lastEventTicks = SDL_GetTicks();
@@ -643,11 +647,13 @@ bool HandleEvents(void* handle) {
     const KeyboardState keys = SdlKeyboardState();
     for (int i = 0; i < n; ++i) {
       if (w->host->deliverMessage(w->host, messages[i], keys) ==
-          WindowMessageResult::ToggleFullScreen) {
-        ToggleFullScreen(w);
-        showAll = true;
-      }
+          WindowMessageResult::ToggleFullScreen)
+        toggle = !toggle;
     }
+  }
+  if (toggle) {
+    ToggleFullScreen(w);
+    showAll = true;
   }
   return showAll;
 }
