@@ -40,7 +40,8 @@ case $step in
     # are told, unless a folder changed on its own.
     changes=$(LC_ALL=C comm -3 "$listing" "$now" | sed 's/^\t/+ /; t; s/^/- /')
     if [ -n "$changes" ]; then
-      echo "host: the shipping tests changed /etc, /usr or $home (- before, + after):"
+      echo "host: /etc, /usr or $home changed while the shipping tests ran (by one of them, or by"
+      echo "  another program at the same time; - before, + after):"
       head -n 60 <<<"$changes"
       [ "$(wc -l <<<"$changes")" -gt 60 ] && echo "... and $(($(wc -l <<<"$changes") - 60)) more lines"
       exit 1
