@@ -12,7 +12,8 @@
 #     time), and the tests that run beside these under `ctest -j` (a window manager, fontconfig,
 #     the GL library of the X server) may keep their caches there;
 #   ~/.bash_history, ~/.lesshst, ~/.viminfo, ~/.python_history: a person's shell and tools at
-#     the same machine write them, no test does.
+#     the same machine write them, no test does; and so the home folder's own time (some of them
+#     write a new file and rename it into place), though not what it holds.
 set -uo pipefail
 [ $# = 2 ] || { echo "usage: host_unchanged.sh before|after LISTING" >&2; exit 2; }
 step=$1 listing=$2
@@ -23,7 +24,8 @@ list() {
   [ -d "$home" ] && roots+=("$home")
   find "${roots[@]}" -xdev \( -path "$home/.cache" -o -path "$home/.bash_history" -o -path "$home/.lesshst" \
        -o -path "$home/.viminfo" -o -path "$home/.python_history" \) -prune \
-       -o -printf '%p\t%y\t%s\t%m\t%T@\t%l\n' 2>/dev/null | LC_ALL=C sort
+       -o -printf '%p\t%y\t%s\t%m\t%T@\t%l\n' 2>/dev/null |
+    awk -F '\t' -v OFS='\t' -v home="$home" '$1 == home { $5 = "-" } { print }' | LC_ALL=C sort
 }
 
 case $step in
@@ -36,8 +38,6 @@ case $step in
     now=$(mktemp)
     trap 'rm -f "$now"' EXIT
     list >"$now"
-    # The folders' own entries change when an entry in them does: only the entries themselves
-    # are told, unless a folder changed on its own.
     changes=$(LC_ALL=C comm -3 "$listing" "$now" | sed 's/^\t/+ /; t; s/^/- /')
     if [ -n "$changes" ]; then
       echo "host: /etc, /usr or $home changed while the shipping tests ran (by one of them, or by"
