@@ -436,7 +436,7 @@ class Screen:
         stays open, while something still exports their memory (see PixelView)."""
         if getattr(self, "_handle", None) is None:
             return
-        self._end_pixels()
+        self._end_pixels(closing=True)
         handle, self._handle = self._handle, None
         _glz_close(handle)
 
@@ -444,12 +444,17 @@ class Screen:
     def closed(self):
         return self._handle is None
 
-    def _end_pixels(self):
+    def _end_pixels(self, closing=False):
         """Before the library frees the picture (close, set_mode): a lock ends, and no view of
-        the picture stays usable; BufferError while one is still exported."""
+        the picture stays usable; BufferError while one is still exported. A close ends the
+        library's side of the lock itself, whatever the unlock says."""
         if self._locked is not None:
-            self._locked.unlock()
-        elif self._pinned:
+            try:
+                self._locked.unlock()
+            except GlifozaError:
+                if not closing:
+                    raise
+        if self._pinned:
             self._pinned = [hold for hold in self._pinned if not hold.free()]
             if self._pinned:
                 raise BufferError(_PINNED)
@@ -775,18 +780,18 @@ class PixelView:
         if first_line:
             first_line = _i32(first_line, "first_line")
         end_line = self.height if end_line is None else _i32(end_line, "end_line")
-        self._release_views()
+        pinned = self._release_views()
         if screen._handle is not None:
             _check(_glz_unlock_pixels(screen._handle, first_line, end_line))
-        if screen._pinned:
+        if pinned:
             raise BufferError(_PINNED)
 
     def _release_views(self):
-        """Releases every memoryview of the picture, ending the lock on the binding's side;
-        the views something still exports go to the screen's pinned list."""
+        """Releases every memoryview of the picture, ending the lock on the binding's side.
+        True when something still reads its memory: it is held in the screen's pinned list."""
         screen, self._screen = self._screen, None
         if screen is None:
-            return
+            return False
         screen._locked = None
         hold = _Hold(self._memory, _release_all(self._views, look_for_ctypes=False))
         self._memory = self._views = None
@@ -799,8 +804,10 @@ class PixelView:
                     hold.views += _release_all([view for view in gc.get_referrers(holder)
                                                 if type(view) is memoryview])
         screen._pinned = [h for h in screen._pinned if not h.free()]
-        if not hold.free():
-            screen._pinned.append(hold)
+        if hold.free():
+            return False
+        screen._pinned.append(hold)
+        return True
 
 
 class _Hold:

@@ -477,6 +477,21 @@ class PixelsWithoutCalls(unittest.TestCase):
                 screen.set_mode(glifoza.MODE_TEXT)
             self.assertTrue(screen.closed)
 
+    def test_a_close_refused_for_an_export_still_ends_the_lock(self):
+        for name, export_of, read in self.EXPORTS:
+            with self.subTest(export=name), headless(glifoza.MODE_640X480X256) as screen:
+                picture = screen.lock_pixels()
+                export = export_of(picture)
+                self.assertRaises(BufferError, screen.close)
+                self.assertFalse(screen.closed)
+                self.assertFalse(picture.locked)
+                with screen.pixels() as again:  # the library's side of the lock ended too
+                    again[1] = 4
+                self.assertEqual(read(export), 4)
+                del export
+                screen.close()
+                self.assertTrue(screen.closed)
+
 
 class SafeAsC(unittest.TestCase):
     """What the library refuses, the package refuses before ctypes cuts it down: a NUL that
