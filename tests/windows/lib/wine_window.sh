@@ -17,6 +17,8 @@ wine_window_setup() {
   wine_expected_picture=$(realpath "$2")
   [ -x "$wine_expected_picture" ] || fail "no expected picture tool at $2"
   export WINEPREFIX=$WORK/wine-prefix WINEDEBUG=-all
+  # No desktop entries in the home folder, no sound drivers reporting the missing device.
+  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe,winealsa.drv,winepulse.drv,wineoss.drv=d}
   if [ -n "${GLIFOZA_WINE_PREFIX:-}" ] && [ -d "$GLIFOZA_WINE_PREFIX" ]; then
     cp -a "$GLIFOZA_WINE_PREFIX" "$WINEPREFIX" || fail "could not copy the Wine prefix"
   else
