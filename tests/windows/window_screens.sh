@@ -2,6 +2,8 @@
 # The Windows program's windows under Wine, on a private X server with a window manager, held
 # pixel for pixel against the pictures the Linux build draws:
 #   window_screens.sh GLIFOZA_EXE EXPECTED_PICTURE
+# - without a display no window opens and the four screens go to the console, 2524 bytes, as
+#   the Linux build writes them;
 # - the demonstration through its four screens: the first on standard output (817 bytes), a key
 #   opens the 640x350 window captioned glifoza with the 8x14 chart, the grey Up key there replaces
 #   it by a new, centred 640x480 window with the 8x16 chart, F1 shows the credit line, the letter
@@ -20,6 +22,22 @@ wine_window_setup "$1" "$2"
 exe=$(realpath "$1")
 
 make_expected_pictures
+
+# ---- No display: no window opens, and all four screens go to the console, as on Linux
+env -u DISPLAY timeout 60 "$bin" </dev/null >"$WORK/no-display.out" 2>/dev/null ||
+  fail "without a display the run ended with status $?"
+size=$(stat -c %s "$WORK/no-display.out")
+[ "$size" -eq 2524 ] || fail "without a display the console received $size bytes, not 2524"
+linux_program=$(dirname "$(expected_picture_tool)")/../glifoza
+if [ -x "$linux_program" ]; then
+  env -u DISPLAY -u WAYLAND_DISPLAY "$linux_program" </dev/null 2>/dev/null |
+    cmp -s - "$WORK/no-display.out" || fail "without a display the bytes differ from Linux's"
+fi
+echo "no display: no window opened, the four screens went to the console (2524 bytes)"
+# That server's desktop has no display: the windows need a server started on the X server.
+wineserver -k 2>/dev/null
+wineserver -w
+
 start_xvfb || fail "no X server"
 start_wm || fail "no window manager"
 
