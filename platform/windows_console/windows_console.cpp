@@ -1,5 +1,7 @@
 // The Windows console device. On a console the operations are the console API's own: the
-// screen buffer's information, cells written with WriteConsoleOutputA, rectangles scrolled with
+// screen buffer's information, cells written with WriteConsoleOutputW (each byte as the character
+// code page 866 gives it, the PC symbols of the codes below 32 and 127 too, which the A form
+// would hand the console as control characters to show as it likes), rectangles scrolled with
 // ScrollConsoleScreenBufferA, the cursor and the visible window set directly, keys read as input
 // records. While the program has the console its code pages are 866 (so that the cells' bytes
 // and the keys' characters are code page 866), and its input reads single keys; both go back as
@@ -18,6 +20,7 @@
 #include <mutex>
 #include <thread>
 
+#include "glyphs/code_page_866.h"
 #include "platform/virtual_keys.h"
 #include "screen/console_screen.h"
 #include "screen/translate_key.h"
@@ -85,7 +88,7 @@ void GiveBack(WindowsConsoleState& s) {
 // is the one the Linux terminal gives its signals: Ctrl+C becomes a key; the others become the
 // close request, and the program is given time to finish its screen before the system ends the
 // process (which it does once this returns). Whatever the screen does not take ends the process
-// by the system's default, after the console is given back.
+// after the console is given back.
 BOOL WINAPI OnControl(DWORD kind) {
   WindowsConsoleState& s = Process();
   bool taken = false;
@@ -101,6 +104,9 @@ BOOL WINAPI OnControl(DWORD kind) {
     return TRUE;
   }
   GiveBack(s);
+  // An interrupt ends the process with the interrupt's own status, as Windows' default answer
+  // does (Wine's ends it with 0); the others go on to it.
+  if (kind == CTRL_C_EVENT || kind == CTRL_BREAK_EVENT) ExitProcess(STATUS_CONTROL_C_EXIT);
   return FALSE;
 }
 
@@ -261,13 +267,13 @@ bool WriteCells(ConsoleDevice* device, int x, int y, const std::uint8_t* bytes, 
   while (n > 0) {
     const int k = std::min(n, static_cast<int>(sizeof cells / sizeof cells[0]));
     for (int i = 0; i < k; ++i) {
-      cells[i].Char.AsciiChar = static_cast<CHAR>(bytes[i]);
+      cells[i].Char.UnicodeChar = static_cast<WCHAR>(CodePage866[bytes[i]]);
       cells[i].Attributes = attribute;
     }
     SMALL_RECT area = {static_cast<SHORT>(x), static_cast<SHORT>(y),
                        static_cast<SHORT>(std::min(x + k - 1, static_cast<int>(SHRT_MAX))),
                        static_cast<SHORT>(y)};
-    if (!WriteConsoleOutputA(s.output, cells, COORD{static_cast<SHORT>(k), 1}, COORD{0, 0}, &area))
+    if (!WriteConsoleOutputW(s.output, cells, COORD{static_cast<SHORT>(k), 1}, COORD{0, 0}, &area))
       return false;
     x += k;
     bytes += k;
@@ -361,10 +367,14 @@ void WaitForInput(ConsoleDevice* device, int timeoutMs) {
   DWORD limit = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
   HANDLE handles[2] = {s.wake, s.input};
   DWORD count = 1;
-  if (s.inputKind == InputKind::Console)
+  if (s.inputKind == InputKind::Console) {
+    // A console that goes away (its window closed without a notification, the terminal of
+    // Wine's console hung up) signals nothing: it is looked at twice a second.
     count = 2;
-  else
+    limit = std::min<DWORD>(limit, 500);
+  } else {
     limit = std::min<DWORD>(limit, 50);
+  }
   if (s.wake == nullptr) {
     if (count == 1) {
       Sleep(limit == INFINITE ? 50 : limit);
