@@ -303,6 +303,8 @@ KEY_PGDN = extended_key(81)
 
 def utf8_to_cp866(text):
     """The code page 866 bytes a str prints as (characters it lacks as the small square)."""
+    if not isinstance(text, str):
+        raise TypeError("glifoza: utf8_to_cp866 takes a str, not %s" % type(text).__name__)
     data = text.encode("utf-8", "surrogatepass")
     out = ctypes.create_string_buffer(max(len(data), 1))
     converted = ctypes.c_size_t()
@@ -626,7 +628,9 @@ class Screen:
         _check(_glz_install_glyph_sets(self._handle))
 
     def set_glyphs(self, cell_height, rows):
-        rows = bytes(rows)
+        """Writes a whole table from bytes (or any bytes-like object) of
+        glyph_table_size(cell_height)."""
+        rows = bytes(memoryview(rows))  # bytes(4096) would be a table of zeroes
         _check(_glz_set_glyphs(self._handle, _i32(cell_height, "cell_height"), rows, len(rows)))
 
     def get_glyphs(self, cell_height):

@@ -558,6 +558,14 @@ class SafeAsC(unittest.TestCase):
                 self.assertRaises(TypeError, call)
             self.assertEqual(screen.get_pixel(1, 0), 0)
 
+    def test_tables_and_text_are_no_numbers(self):
+        with headless() as screen:
+            before = screen.get_glyphs(16)
+            self.assertRaises(TypeError, screen.set_glyphs, 16, 4096)  # not 4096 zero bytes
+            self.assertEqual(screen.get_glyphs(16), before)
+            screen.set_glyphs(16, bytearray(before))
+            self.assertRaises(TypeError, glifoza.utf8_to_cp866, 65)
+
     def test_print_takes_text_or_bytes_only(self):
         with headless() as screen:
             for value in (65, None, 6.5, [65, 66], (65,), object()):
