@@ -7,6 +7,8 @@ build=${1:-build}
 BENCH_SUMMARY=$(mktemp)
 export BENCH_SUMMARY
 trap 'rm -f "$BENCH_SUMMARY"' EXIT
+# The figures depend on what else the machine does: its load goes with them.
+load_before=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null)
 for b in "$build"/bench/*_bench; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
@@ -17,6 +19,11 @@ for s in bench/*.sh; do
   echo "== $(basename "$s")"
   bash "$s" "$build/glifoza"
 done
+{
+  echo "terminal grid updates vs ncurses, bytes written for the same changes: not built (goal <= 1.0x)"
+  echo "the machine: $(nproc) cores, load average (1, 5, 15 min) $load_before at the start," \
+    "$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null) at the end (goal none, what the figures share)"
+} >>"$BENCH_SUMMARY"
 echo
 echo "== summary"
 cat "$BENCH_SUMMARY"
