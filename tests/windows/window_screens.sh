@@ -13,7 +13,7 @@
 #   and back with the picture intact; the close box ends a wait and the window stays; an arrow
 #   key ends one; Ctrl+C in the window is a key, and the run ends with status 0;
 # - the session ending (Wine's end-session messages) while a window shows: the window goes, as
-#   with a lost display, and the process ends with the session, the console's output intact.
+#   with a lost display, and the process ends with the session, screen 1 in the console intact.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib/e2e.sh"
@@ -72,6 +72,7 @@ status=$(program_status)
 wait_no_window || fail "a window is left after the end"
 size=$(stat -c %s "$WORK/console.out")
 [ "$size" -eq 817 ] || fail "the console received $size bytes, not the 817 of screen 1"
+cp "$WORK/console.out" "$WORK/screen-1.out"
 echo "the last key ended the run with status 0; the console kept only screen 1"
 
 # ---- Keys by the rules, in a program named demo.exe
@@ -135,9 +136,10 @@ console_key
 wait_window_screen 2 || fail "screen 2 not shown"
 timeout 30 wineboot --end-session >/dev/null 2>&1 || fail "wineboot could not end the session"
 wait_no_window || fail "the window stayed after the session ended"
-# The session's end ends the process, as the system does once the console's handler has answered
-# the log-off; nothing may hang, and what the console had stays as it was.
+# The session's end ends the process, as the system does once the window and the console have
+# answered it; until then the run may go on in the console. Nothing may hang, and what the
+# console had stays as it was.
 wait_program_end 30 || fail "the program outlived the session"
-size=$(stat -c %s "$WORK/console.out")
-[ "$size" -eq 817 ] || fail "the console holds $size bytes after the session ended, not screen 1's 817"
+cmp -s -n 817 "$WORK/console.out" "$WORK/screen-1.out" ||
+  fail "after the session ended the console does not begin with screen 1 as it was"
 echo "the session ended: the window went, the run ended (status $(program_status)), screen 1 intact"
