@@ -370,7 +370,7 @@ class PixelsWithoutCalls(unittest.TestCase):
             picture = screen.lock_pixels()
             self.assertTrue(picture.locked)
             picture.values[5 * picture.stride + 3] = 0x123456
-            self.assertRaises(glifoza.ArgumentError, screen.lock_pixels)  # locked already
+            self.assertRaises(glifoza.GlifozaError, screen.lock_pixels)  # locked already
             screen.unlock_pixels()
             self.assertFalse(picture.locked)
             self.assertEqual(screen.get_pixel(3, 5), 0x123456)
