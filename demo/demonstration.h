@@ -7,5 +7,6 @@
 // displayLost tells whether a wait found the window's display gone.
 int RunDemonstration(bool* displayLost);
 
-// All 256 codes, each printed by itself and followed by two spaces, sixteen to a line.
-void PrintCharacterChart(glz_screen* screen);
+// All 256 codes, each printed by itself and followed by two spaces, sixteen to a line; the status
+// of the first call that failed, GLZ_OK when none did.
+int PrintCharacterChart(glz_screen* screen);

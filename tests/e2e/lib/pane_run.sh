@@ -11,10 +11,12 @@ cat "$run/before-text"
 stty -g >"$run/before"
 [ "$stdin" = - ] && stdin=/dev/stdin
 [ "$stderr" = - ] && stderr=/dev/stderr
-# E2E_FILE_LIMIT: the program's limit of open files (ulimit -n), for it alone.
+# For the program alone: E2E_FILE_LIMIT its limit of open files (ulimit -n), E2E_PRELOAD a library
+# preloaded into it.
 sh -c 'echo $$ >"$0/pid.tmp" && mv "$0/pid.tmp" "$0/pid" &&
-  { [ -z "${E2E_FILE_LIMIT:-}" ] || ulimit -n "$E2E_FILE_LIMIT"; } && exec "$@"' "$run" "$@" \
-  <"$stdin" 2>"$stderr"
+  { [ -z "${E2E_FILE_LIMIT:-}" ] || ulimit -n "$E2E_FILE_LIMIT"; } &&
+  if [ -n "${E2E_PRELOAD:-}" ]; then LD_PRELOAD=$E2E_PRELOAD exec "$@"; else exec "$@"; fi' \
+  "$run" "$@" <"$stdin" 2>"$stderr"
 status=$?
 # What is left of a burst of Ctrl+C must not cut short the commands that record the run.
 trap '' INT QUIT
