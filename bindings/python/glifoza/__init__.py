@@ -12,7 +12,9 @@ terminal, or nowhere (headless: the picture is drawn in memory)::
         screen.wait_key()
 
 Every failure of the library raises a GlifozaError, of the subclass of its status (ModeError,
-NoInputError, ...); a bad argument raises ArgumentError, which is a ValueError too. One thread
+NoInputError, ...); a bad argument raises ArgumentError, which is a ValueError too, and an int
+outside its C type OverflowError. Screen.lock_pixels() gives the picture as memoryviews for
+slicing or NumPy, which die with the lock (see PixelView). One thread
 uses a screen at a time; Screen.wake() may be called from any thread. The package reaches
 libglifoza.so.1 through ctypes (GLIFOZA_LIBRARY names another file).
 """
@@ -736,11 +738,11 @@ class PixelView:
     Every view of the picture dies with its lock: at the unlock (or the end of a with block on
     the PixelView, a set_mode or a close), view, values and every memoryview sliced or cast
     from them are released, and a use of one raises ValueError instead of reaching the
-    library's memory after it is gone. A buffer that something else still holds of them (a
-    NumPy array made by numpy.frombuffer, a ctypes object by from_buffer, or a view's obj
-    itself, the ctypes array of the library's memory) cannot be: the unlock
-    then raises BufferError, and until it is deleted the screen refuses to close or to switch
-    modes (BufferError), so that its memory stays the picture's."""
+    library's memory after it is gone. What reads the memory by its own pointer (a NumPy array
+    made by numpy.frombuffer, a ctypes object by from_buffer, a view's obj, which is the ctypes
+    array of the library's memory) cannot be stopped so: the unlock then raises BufferError,
+    and until it is deleted the screen refuses to close or to switch modes (BufferError), so
+    that the memory stays the picture's."""
 
     def __init__(self, screen, record):
         self._screen = screen

@@ -348,9 +348,10 @@ class PixelsWithoutCalls(unittest.TestCase):
                     self.assertEqual(picture.values.itemsize, size)
                     self.assertEqual(len(picture.view), picture.pitch * picture.height)
                     values = picture.values
+                    columns = range(self.LEFT, self.LEFT + self.WIDTH)
                     for y in range(self.TOP, self.TOP + self.HEIGHT):
-                        line = array.array(values.format, (picture_value(x, y, bits) for x in
-                                                           range(self.LEFT, self.LEFT + self.WIDTH)))
+                        line = array.array(values.format,
+                                           (picture_value(x, y, bits) for x in columns))
                         start = y * picture.stride + self.LEFT
                         values[start:start + self.WIDTH] = line
                 pngs = []
@@ -501,7 +502,8 @@ class SafeAsC(unittest.TestCase):
         with headless() as screen, tempfile.TemporaryDirectory() as folder:
             for call in (screen.save_png, screen.load_psf2):
                 with self.subTest(call=call.__name__):
-                    for path in (os.path.join(folder, "a\0b"), os.path.join(folder, "a\0b").encode()):
+                    named = os.path.join(folder, "a\0b")
+                    for path in (named, named.encode()):
                         self.assertRaises(ValueError, call, path)
                     self.assertEqual(os.listdir(folder), [])
             self.assertRaises(ValueError, headless, title="a\0b")
