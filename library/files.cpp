@@ -36,7 +36,7 @@ int NoMemory(const char* call, std::size_t n) {
 
 }  // namespace
 
-int PrintUtf8(glz_screen* screen, const char* text, std::ptrdiff_t length) {
+int PrintUtf8(OpenScreen* screen, const char* text, std::ptrdiff_t length) {
   if (text == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_print_utf8: no text");
   const std::string_view view =
       length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(length));
@@ -52,7 +52,7 @@ int PrintUtf8(glz_screen* screen, const char* text, std::ptrdiff_t length) {
   if (!converted.ok)
     return Fail(GLZ_ERROR_ENCODING, "glz_print_utf8: %s at byte %zu", converted.fault,
                 converted.offset);
-  return glz_print(screen, reinterpret_cast<const char*>(codes), converted.length);
+  return PrintBytes(screen, reinterpret_cast<const char*>(codes), converted.length);
 }
 
 extern "C" {
@@ -82,7 +82,7 @@ uint32_t glz_cp866_to_unicode(uint8_t code) { return code == 0 ? 0 : CodePage866
 
 }  // extern "C"
 
-int LoadPsf2(glz_screen* screen, const char* path) {
+int LoadPsf2(OpenScreen* screen, const char* path) {
   if (path == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_load_psf2: no path");
   const FontFile file = ReadFontFile(path);
   if (file.status != GLZ_OK) return Fail(file.status, "glz_load_psf2: %s", file.message.c_str());
@@ -93,12 +93,11 @@ int LoadPsf2(glz_screen* screen, const char* path) {
   // The table keeps its own rows where the font has no glyph.
   const int h = glyphs.cellHeight;
   std::vector<std::uint8_t> rows(GLZ_GLYPH_TABLE_SIZE(h));
-  if (int status = glz_get_glyphs(screen, h, rows.data(), rows.size()); status != GLZ_OK)
-    return status;
+  if (int status = GetGlyphs(screen, h, rows.data(), rows.size()); status != GLZ_OK) return status;
   for (int code = 0; code < 256; ++code)
     if (glyphs.present[code])
       std::memcpy(&rows[code * h], &glyphs.rows[code * h], static_cast<size_t>(h));
-  return glz_set_glyphs(screen, h, rows.data(), rows.size());
+  return SetGlyphs(screen, h, rows.data(), rows.size());
 }
 
 namespace {
@@ -134,7 +133,7 @@ void RowOf(void* context, int y, std::uint8_t* rgb) {
 
 }  // namespace
 
-int SavePicture(glz_screen* screen, GraphicsScreen* s, const char* path) {
+int SavePicture(OpenScreen* screen, GraphicsScreen* s, const char* path) {
   if (path == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_save_png: no path");
   PictureRows rows{};
   {

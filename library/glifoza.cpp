@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +12,11 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "glyphs/code_page_866_utf8.h"
 #include "glyphs/default_glyphs.h"
@@ -31,7 +32,8 @@
 #include "screen/screen_layer.h"
 #include "screen/translate_key.h"
 
-struct glz_screen {
+// What a handle stands for while its screen is open.
+struct OpenScreen {
   glz_backend backend;
   std::uint32_t flags;
   std::int32_t depth;
@@ -41,10 +43,10 @@ struct glz_screen {
   PlatformServices& services = opened.services;
   ScreenContext* context = nullptr;  // the screen layer's screen, on the services above
   bool pixelsLocked = false;         // between glz_lock_pixels and glz_unlock_pixels: its lock held
-  glz_screen() = default;
-  glz_screen(const glz_screen&) = delete;
-  glz_screen& operator=(const glz_screen&) = delete;
-  ~glz_screen() {
+  OpenScreen() = default;
+  OpenScreen(const OpenScreen&) = delete;
+  OpenScreen& operator=(const OpenScreen&) = delete;
+  ~OpenScreen() {
     if (opened.release) opened.release(opened.own);
   }
 };
@@ -63,7 +65,7 @@ constexpr StatusName kStatusNames[] = {
     {GLZ_ERROR_VERSION, "library older than the program's header"},
     {GLZ_ERROR_MODE, "no such mode"},
     {GLZ_ERROR_BACKEND, "no back end can show the screen"},
-    {GLZ_ERROR_BUSY, "already in use by another screen"},
+    {GLZ_ERROR_BUSY, "in use: by another screen or thread, or its pixels are locked"},
     {GLZ_ERROR_NO_PICTURE, "the screen has no picture"},
     {GLZ_ERROR_NO_INPUT, "no input can come"},
     {GLZ_ERROR_ENCODING, "not UTF-8 text"},
@@ -74,24 +76,153 @@ constexpr StatusName kStatusNames[] = {
 
 thread_local char lastError[512] = "";
 
-// ---- Live screens --------------------------------------------------------------------------
+// ---- Handles ---------------------------------------------------------------------------------
 
-// Handles the program holds, so that a closed or made-up one is a status and not a crash; and
-// which of them uses the process's terminal and its window.
+// A handle is no address but a number: a slot of the table below and the slot's generation,
+// which every open of the slot raises, beside a tag in the low bits that no aligned address has.
+// A closed handle so stays closed even when its slot serves the next screen, and a made-up one
+// is refused. A slot whose generation has run out is never used again: no handle is given out
+// twice while the process lives.
+//
+// The slot's state says which generation is open in it and whether a call holds it: a call takes
+// the screen for its whole length (a second thread meanwhile gets GLZ_ERROR_BUSY), and a close
+// first marks it closing (no call takes it from then on), ends any wait the holder is in, waits
+// for the holder to let go and for the wakes that are under way, and only then frees it. Slots
+// are never freed, so a call with any handle may always look at one.
+constexpr unsigned kTagBits = 4;
+constexpr std::uintptr_t kTag = 0xB;
+constexpr unsigned kSlotBits = sizeof(std::uintptr_t) >= 8 ? 20 : 12;
+constexpr unsigned kGenerationBits = sizeof(std::uintptr_t) * 8 - kTagBits - kSlotBits;
+constexpr std::uint64_t kLastGeneration = (std::uint64_t{1} << kGenerationBits) - 1;
+constexpr std::uint32_t kChunkSlots = 256;
+constexpr std::uint32_t kChunks = (std::uint32_t{1} << kSlotBits) / kChunkSlots;
+constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+
+// Slot state: the open generation << 2 | these; 0 while the slot has no open screen.
+constexpr std::uint64_t kInUse = 1;    // a call holds the screen
+constexpr std::uint64_t kClosing = 2;  // glz_close has begun: no call takes it any more
+
+struct Slot {
+  std::atomic<std::uint64_t> state{0};
+  std::atomic<int> wakers{0};    // glz_wake calls looking at the screen, which the close waits for
+  OpenScreen* screen = nullptr;  // set before the state names its generation
+  std::uint64_t generation = 0;  // the last one given out; under the registry's lock
+  std::uint32_t nextFree = kNoSlot;
+  std::mutex lock;  // the close waits on it for the holder to let go
+  std::condition_variable released;
+};
+
+// The slots, and which screen uses the process's terminal and its window.
 struct Registry {
   std::mutex lock;
-  std::set<const glz_screen*> live;
-  const glz_screen* terminalUser = nullptr;
-  std::atomic<std::uint64_t> closes{0};  // raised at every close, under the lock
+  std::atomic<Slot*> chunks[kChunks] = {};
+  std::uint32_t slotsMade = 0;
+  std::uint32_t firstFree = kNoSlot;
+  const OpenScreen* terminalUser = nullptr;
 };
 Registry& Screens() {
   static Registry* const registry = new Registry;  // outlives every screen, even at exit
   return *registry;
 }
 
+struct Decoded {
+  Slot* slot;
+  std::uint64_t generation;
+};
+
+// The slot a handle names, or no slot for a handle glz_open never made.
+Decoded Decode(const glz_screen* handle) {
+  const auto value = reinterpret_cast<std::uintptr_t>(handle);
+  if ((value & ((std::uintptr_t{1} << kTagBits) - 1)) != kTag) return {nullptr, 0};
+  const auto index =
+      static_cast<std::uint32_t>((value >> kTagBits) & ((std::uintptr_t{1} << kSlotBits) - 1));
+  Slot* chunk = Screens().chunks[index / kChunkSlots].load(std::memory_order_acquire);
+  if (chunk == nullptr) return {nullptr, 0};
+  return {&chunk[index % kChunkSlots], static_cast<std::uint64_t>(value >> (kTagBits + kSlotBits))};
+}
+
+glz_screen* Encode(std::uint32_t index, std::uint64_t generation) {
+  const std::uintptr_t value = static_cast<std::uintptr_t>(generation) << (kTagBits + kSlotBits) |
+                               static_cast<std::uintptr_t>(index) << kTagBits | kTag;
+  return reinterpret_cast<glz_screen*>(value);
+}
+
+// A slot for a new screen, its handle in *handle; false when memory (or every handle) ran out.
+bool RegisterScreen(OpenScreen* screen, glz_screen** handle) {
+  Registry& r = Screens();
+  std::lock_guard<std::mutex> hold(r.lock);
+  for (;;) {
+    if (r.firstFree == kNoSlot) {
+      if (r.slotsMade == kChunks * kChunkSlots) return false;
+      Slot* chunk = new (std::nothrow) Slot[kChunkSlots];
+      if (chunk == nullptr) return false;
+      const std::uint32_t first = r.slotsMade;
+      for (std::uint32_t i = kChunkSlots; i-- > 0;) {
+        chunk[i].nextFree = r.firstFree;
+        r.firstFree = first + i;
+      }
+      r.chunks[first / kChunkSlots].store(chunk, std::memory_order_release);
+      r.slotsMade += kChunkSlots;
+    }
+    const std::uint32_t index = r.firstFree;
+    Slot& slot = r.chunks[index / kChunkSlots].load(std::memory_order_relaxed)[index % kChunkSlots];
+    r.firstFree = slot.nextFree;
+    if (slot.generation == kLastGeneration) continue;  // retired for good
+    slot.generation++;
+    slot.screen = screen;
+    slot.state.store(slot.generation << 2, std::memory_order_release);
+    *handle = Encode(index, slot.generation);
+    return true;
+  }
+}
+
+// A call's hold on an open screen, from its first line to its return.
+class ScreenUse {
+ public:
+  ScreenUse(glz_screen* handle, const char* call) {
+    const Decoded d = Decode(handle);
+    if (d.slot == nullptr) {
+      status = Fail(GLZ_ERROR_ARGUMENT, "%s: not an open screen", call);
+      return;
+    }
+    std::uint64_t s = d.slot->state.load(std::memory_order_relaxed);
+    for (;;) {
+      if ((s >> 2) != d.generation || (s & kClosing)) {
+        status = Fail(GLZ_ERROR_ARGUMENT, "%s: not an open screen", call);
+        return;
+      }
+      if (s & kInUse) {
+        status = Fail(GLZ_ERROR_BUSY, "%s: another thread is using the screen", call);
+        return;
+      }
+      if (d.slot->state.compare_exchange_weak(s, s | kInUse, std::memory_order_acquire,
+                                              std::memory_order_relaxed))
+        break;
+    }
+    slot = d.slot;
+    screen = slot->screen;
+  }
+  ~ScreenUse() {
+    if (slot == nullptr) return;
+    const std::uint64_t before = slot->state.fetch_and(~kInUse, std::memory_order_release);
+    if (before & kClosing) {
+      std::lock_guard<std::mutex> hold(slot->lock);
+      slot->released.notify_all();
+    }
+  }
+  ScreenUse(const ScreenUse&) = delete;
+  ScreenUse& operator=(const ScreenUse&) = delete;
+
+  int status = GLZ_OK;
+  OpenScreen* screen = nullptr;
+
+ private:
+  Slot* slot = nullptr;
+};
+
 }  // namespace
 
-ScreenContext* ScreenOf(const glz_screen* screen) { return screen->context; }
+ScreenContext* ScreenOf(const OpenScreen* screen) { return screen->context; }
 
 int Fail(int status, const char* format, ...) {
   std::va_list arguments;
@@ -117,29 +248,29 @@ int CaughtFailure(const char* call) noexcept {
   }
 }
 
-bool LiveScreen(const glz_screen* screen) {
-  // Every call asks, mostly of the screen the thread asked about last: that answer holds until
-  // a screen closes, and is had without the lock.
-  thread_local const glz_screen* known = nullptr;
-  thread_local std::uint64_t knownAt = 0;
-  Registry& r = Screens();
-  if (screen != nullptr && screen == known && knownAt == r.closes.load(std::memory_order_acquire))
-    return true;
-  std::lock_guard<std::mutex> hold(r.lock);
-  const bool live = screen != nullptr && r.live.count(screen) != 0;
-  if (live) {
-    known = screen;
-    knownAt = r.closes.load(std::memory_order_relaxed);
-  }
-  return live;
-}
-
 namespace {
 
-#define GLZ_CHECK_SCREEN(screen)                                                                  \
-  do {                                                                                            \
-    if (!LiveScreen(screen)) return Fail(GLZ_ERROR_ARGUMENT, "%s: not an open screen", __func__); \
-  } while (0)
+// Takes the screen behind the handle for the rest of the call, as `screen`; or returns the status
+// of a handle that is not an open screen, of a screen another thread is using, or of a call that
+// may not come while the pixels are locked.
+#define GLZ_USE_SCREEN_WHILE_LOCKED(handle)    \
+  ScreenUse use(handle, __func__);             \
+  if (use.status != GLZ_OK) return use.status; \
+  OpenScreen* const screen = use.screen
+
+#define GLZ_USE_SCREEN(handle)         \
+  GLZ_USE_SCREEN_WHILE_LOCKED(handle); \
+  if (screen->pixelsLocked)            \
+  return Fail(GLZ_ERROR_BUSY, "%s: the pixels are locked (glz_unlock_pixels comes first)", __func__)
+
+// True once a close from another thread has begun: the call's wait ended for it.
+bool ClosedMeanwhile(const OpenScreen* screen) {
+  return screen->context->keyWait.closing.load(std::memory_order_acquire);
+}
+
+int ClosedDuringWait(const char* call) {
+  return Fail(GLZ_ERROR_NO_INPUT, "%s: the screen was closed by another thread", call);
+}
 
 // ---- Back ends -----------------------------------------------------------------------------
 
@@ -189,7 +320,25 @@ void CopyTitle(const char* title, char (&to)[N]) {
   to[n] = '\0';
 }
 
-int SwitchLayer(glz_screen* s, std::int32_t mode) {
+// Where each field of a record ends: a record of an older program is read up to the last field
+// that its size holds whole.
+#define GLZ_FIELD_END(record, field) (offsetof(record, field) + sizeof(record::field))
+constexpr std::size_t kOptionFieldEnds[] = {
+    GLZ_FIELD_END(glz_open_options, size),     GLZ_FIELD_END(glz_open_options, header_version),
+    GLZ_FIELD_END(glz_open_options, backend),  GLZ_FIELD_END(glz_open_options, mode),
+    GLZ_FIELD_END(glz_open_options, depth),    GLZ_FIELD_END(glz_open_options, flags),
+    GLZ_FIELD_END(glz_open_options, title),    GLZ_FIELD_END(glz_open_options, text_columns),
+    GLZ_FIELD_END(glz_open_options, text_rows)};
+
+template <std::size_t N>
+std::size_t WholeFields(std::uint32_t size, const std::size_t (&ends)[N]) {
+  std::size_t whole = 0;
+  for (std::size_t end : ends)
+    if (end <= size) whole = std::max(whole, end);
+  return whole;
+}
+
+int SwitchLayer(OpenScreen* s, std::int32_t mode) {
   std::int32_t flags = 0;
   if (s->flags & GLZ_OPEN_FULL_SCREEN) flags |= FullScreenFlag;
   if (s->flags & GLZ_OPEN_NO_FULL_SCREEN_TOGGLE) flags |= NoFullScreenToggleFlag;
@@ -201,7 +350,7 @@ int SwitchLayer(glz_screen* s, std::int32_t mode) {
 }
 
 // The screen layer's graphics screen when the screen shows a picture.
-GraphicsScreen* Picture(glz_screen* s) {
+GraphicsScreen* Picture(OpenScreen* s) {
   return s->entry->picture ? CurrentGraphicsScreen(s->context) : nullptr;
 }
 
@@ -252,7 +401,8 @@ int glz_open(const glz_open_options* options, glz_screen** screen) try {
   if (options) {
     if (options->size < offsetof(glz_open_options, flags) + sizeof(uint32_t))
       return Fail(GLZ_ERROR_ARGUMENT, "glz_open: options record of size %u", options->size);
-    std::memcpy(&o, options, std::min<std::size_t>(options->size, sizeof o));
+    // An older program's record is shorter; a field is read only when it lies wholly inside it.
+    std::memcpy(&o, options, WholeFields(options->size, kOptionFieldEnds));
     if (int status = glz_check_version(o.header_version); status != GLZ_OK) return status;
   }
   if (o.backend < GLZ_BACKEND_AUTO || o.backend > GLZ_BACKEND_HEADLESS)
@@ -278,7 +428,7 @@ int glz_open(const glz_open_options* options, glz_screen** screen) try {
   if (!chosen->available()) return Fail(GLZ_ERROR_BACKEND, "glz_open: %s", chosen->unavailable);
 
   Registry& r = Screens();
-  std::unique_ptr<glz_screen> s(new (std::nothrow) glz_screen);
+  std::unique_ptr<OpenScreen> s(new (std::nothrow) OpenScreen);
   if (!s) return Fail(GLZ_ERROR_MEMORY, "glz_open: out of memory");
   {
     std::lock_guard<std::mutex> hold(r.lock);
@@ -290,7 +440,7 @@ int glz_open(const glz_open_options* options, glz_screen** screen) try {
   // open had made.
   struct Unmade {
     Registry& r;
-    glz_screen* s;
+    OpenScreen* s;
     ~Unmade() {
       if (!s) return;
       FreeScreenContext(s->context);
@@ -312,12 +462,11 @@ int glz_open(const glz_open_options* options, glz_screen** screen) try {
   if (!s->context) return Fail(GLZ_ERROR_MEMORY, "glz_open: out of memory");
   SetInterruptsAsKeys(s->context, (o.flags & GLZ_OPEN_INTERRUPT_ENDS) == 0);
   if (o.title) CopyTitle(o.title, s->context->graphics.title);
-  {
-    std::lock_guard<std::mutex> hold(r.lock);
-    r.live.insert(s.get());
-  }
+  glz_screen* opened = nullptr;
+  if (!RegisterScreen(s.get(), &opened))
+    return Fail(GLZ_ERROR_MEMORY, "glz_open: out of memory for its handle");
   unmade.s = nullptr;
-  glz_screen* opened = s.release();
+  s.release();
   *screen = opened;
   if (o.mode != GLZ_MODE_TEXT) {
     const int status = glz_set_mode(opened, o.mode);
@@ -332,8 +481,8 @@ int glz_open(const glz_open_options* options, glz_screen** screen) try {
   return CaughtFailure(__func__);
 }
 
-int glz_set_mode(glz_screen* screen, int32_t mode) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_set_mode(glz_screen* handle, int32_t mode) try {
+  GLZ_USE_SCREEN(handle);
   if (mode != GLZ_MODE_TEXT && (!FindScreenMode(mode) || FindScreenMode(mode)->width == 0))
     return Fail(GLZ_ERROR_MODE, "glz_set_mode: no mode %d", mode);
   if (!screen->entry->picture) {
@@ -350,8 +499,29 @@ int glz_set_mode(glz_screen* screen, int32_t mode) try {
   return CaughtFailure(__func__);
 }
 
-void glz_close(glz_screen* screen) try {
-  if (!LiveScreen(screen)) return;
+void glz_close(glz_screen* handle) try {
+  const Decoded d = Decode(handle);
+  if (d.slot == nullptr) return;
+  Slot& slot = *d.slot;
+  std::uint64_t s = slot.state.load(std::memory_order_relaxed);
+  do {
+    if ((s >> 2) != d.generation || (s & kClosing)) return;  // closed, or closing in another call
+  } while (!slot.state.compare_exchange_weak(s, s | kClosing, std::memory_order_acquire,
+                                             std::memory_order_relaxed));
+  // No call takes the screen from here on. One that holds it in another thread is woken from its
+  // wait (which then says the screen was closed), and the close waits until it has returned.
+  OpenScreen* const screen = slot.screen;
+  screen->context->keyWait.closing.store(true, std::memory_order_release);
+  WakeKeyWaits(screen->context);
+  {
+    std::unique_lock<std::mutex> hold(slot.lock);
+    slot.released.wait(hold,
+                       [&] { return (slot.state.load(std::memory_order_acquire) & kInUse) == 0; });
+  }
+  // The handle dies; a wake that looked at the screen before it did is let finish.
+  slot.state.store(0, std::memory_order_seq_cst);
+  while (slot.wakers.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+
   // Left held, the lock would stop the window's thread in the middle of the close.
   if (screen->pixelsLocked) screen->context->lock.unlock();
   CloseGraphicsScreen(screen->context);
@@ -362,18 +532,23 @@ void glz_close(glz_screen* screen) try {
     if (console && console->close) console->close(console);
   }
   FreeScreenContext(screen->context);
-  Registry& r = Screens();
-  std::lock_guard<std::mutex> hold(r.lock);
-  r.live.erase(screen);
-  r.closes.fetch_add(1, std::memory_order_release);
-  if (r.terminalUser == screen) r.terminalUser = nullptr;
+  {
+    Registry& r = Screens();
+    std::lock_guard<std::mutex> hold(r.lock);
+    if (r.terminalUser == screen) r.terminalUser = nullptr;
+    slot.screen = nullptr;
+    slot.nextFree = r.firstFree;
+    r.firstFree =
+        static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(handle) >> kTagBits) &
+                                   ((std::uintptr_t{1} << kSlotBits) - 1));
+  }
   delete screen;
 } catch (...) {
   CaughtFailure(__func__);
 }
 
-int glz_get_info(glz_screen* screen, glz_screen_info* info) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_get_info(glz_screen* handle, glz_screen_info* info) try {
+  GLZ_USE_SCREEN_WHILE_LOCKED(handle);
   if (info == nullptr || info->size < sizeof(uint32_t))
     return Fail(GLZ_ERROR_ARGUMENT, "glz_get_info: no record");
   glz_screen_info out = GLZ_SCREEN_INFO_INIT;
@@ -402,8 +577,16 @@ int glz_get_info(glz_screen* screen, glz_screen_info* info) try {
 
 // ---- Text ----------------------------------------------------------------------------------
 
-int glz_print(glz_screen* screen, const char* bytes, size_t length) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_print(glz_screen* handle, const char* bytes, size_t length) try {
+  GLZ_USE_SCREEN(handle);
+  return PrintBytes(screen, bytes, length);
+} catch (...) {
+  return CaughtFailure(__func__);
+}
+
+}  // extern "C"
+
+int PrintBytes(OpenScreen* screen, const char* bytes, size_t length) {
   if (bytes == nullptr && length != 0) return Fail(GLZ_ERROR_ARGUMENT, "glz_print: no bytes");
   // One request holds at most what an int counts; longer text goes in several.
   const auto* at = reinterpret_cast<const std::uint8_t*>(bytes);
@@ -414,20 +597,20 @@ int glz_print(glz_screen* screen, const char* bytes, size_t length) try {
     length -= static_cast<size_t>(n);
   }
   return GLZ_OK;
-} catch (...) {
-  return CaughtFailure(__func__);
 }
 
-int glz_newline(glz_screen* screen) try {
-  GLZ_CHECK_SCREEN(screen);
+extern "C" {
+
+int glz_newline(glz_screen* handle) try {
+  GLZ_USE_SCREEN(handle);
   PrintNewline(screen->context);
   return GLZ_OK;
 } catch (...) {
   return CaughtFailure(__func__);
 }
 
-int glz_clear(glz_screen* screen, int32_t area) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_clear(glz_screen* handle, int32_t area) try {
+  GLZ_USE_SCREEN(handle);
   if (area < GLZ_CLEAR_DEFAULT || area > GLZ_CLEAR_VIEW)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_clear: no area %d", area);
   if (area == GLZ_CLEAR_DEFAULT)
@@ -439,8 +622,8 @@ int glz_clear(glz_screen* screen, int32_t area) try {
   return CaughtFailure(__func__);
 }
 
-int glz_text_size(glz_screen* screen, int32_t* columns, int32_t* rows) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_text_size(glz_screen* handle, int32_t* columns, int32_t* rows) try {
+  GLZ_USE_SCREEN(handle);
   int c = 0, r = 0;
   TextSize(screen->context, &c, &r);
   if (columns) *columns = c;
@@ -450,8 +633,8 @@ int glz_text_size(glz_screen* screen, int32_t* columns, int32_t* rows) try {
   return CaughtFailure(__func__);
 }
 
-int glz_set_cursor(glz_screen* screen, int32_t row, int32_t column) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_set_cursor(glz_screen* handle, int32_t row, int32_t column) try {
+  GLZ_USE_SCREEN(handle);
   int columns = 0, rows = 0;
   TextSize(screen->context, &columns, &rows);
   const int last = screen->context->textView.last ? screen->context->textView.last : rows;
@@ -466,8 +649,8 @@ int glz_set_cursor(glz_screen* screen, int32_t row, int32_t column) try {
   return CaughtFailure(__func__);
 }
 
-int glz_get_cursor(glz_screen* screen, int32_t* row, int32_t* column) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_get_cursor(glz_screen* handle, int32_t* row, int32_t* column) try {
+  GLZ_USE_SCREEN(handle);
   int r = 0, c = 0;
   if (GraphicsScreen* s = CurrentGraphicsScreen(screen->context)) {
     std::lock_guard<ScreenLock> hold(screen->context->lock);
@@ -487,8 +670,8 @@ int glz_get_cursor(glz_screen* screen, int32_t* row, int32_t* column) try {
   return CaughtFailure(__func__);
 }
 
-int glz_set_text_view(glz_screen* screen, int32_t first, int32_t last) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_set_text_view(glz_screen* handle, int32_t first, int32_t last) try {
+  GLZ_USE_SCREEN(handle);
   if (!CurrentGraphicsScreen(screen->context)) return NoPicture("glz_set_text_view");
   int columns = 0, rows = 0;
   TextSize(screen->context, &columns, &rows);
@@ -502,8 +685,8 @@ int glz_set_text_view(glz_screen* screen, int32_t first, int32_t last) try {
   return CaughtFailure(__func__);
 }
 
-int glz_get_text_view(glz_screen* screen, int32_t* first, int32_t* last) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_get_text_view(glz_screen* handle, int32_t* first, int32_t* last) try {
+  GLZ_USE_SCREEN(handle);
   int columns = 0, rows = 0;
   TextSize(screen->context, &columns, &rows);
   if (first) *first = screen->context->textView.first;
@@ -515,8 +698,8 @@ int glz_get_text_view(glz_screen* screen, int32_t* first, int32_t* last) try {
 
 // ---- Colours and pixels --------------------------------------------------------------------
 
-int glz_set_colours(glz_screen* screen, uint32_t foreground, uint32_t background) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_set_colours(glz_screen* handle, uint32_t foreground, uint32_t background) try {
+  GLZ_USE_SCREEN(handle);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_set_colours");
   if (foreground > s->colourMask || background > s->colourMask)
@@ -531,8 +714,8 @@ int glz_set_colours(glz_screen* screen, uint32_t foreground, uint32_t background
   return CaughtFailure(__func__);
 }
 
-int glz_get_colours(glz_screen* screen, uint32_t* foreground, uint32_t* background) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_get_colours(glz_screen* handle, uint32_t* foreground, uint32_t* background) try {
+  GLZ_USE_SCREEN(handle);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_get_colours");
   std::lock_guard<ScreenLock> hold(screen->context->lock);
@@ -558,9 +741,9 @@ int CheckPaletteEntry(const char* call, const GraphicsScreen* s, int32_t index) 
 
 extern "C" {
 
-int glz_set_palette(glz_screen* screen, int32_t index, uint8_t red, uint8_t green,
+int glz_set_palette(glz_screen* handle, int32_t index, uint8_t red, uint8_t green,
                     uint8_t blue) try {
-  GLZ_CHECK_SCREEN(screen);
+  GLZ_USE_SCREEN(handle);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_set_palette");
   if (int status = CheckPaletteEntry("glz_set_palette", s, index); status != GLZ_OK) return status;
@@ -573,9 +756,9 @@ int glz_set_palette(glz_screen* screen, int32_t index, uint8_t red, uint8_t gree
   return CaughtFailure(__func__);
 }
 
-int glz_get_palette(glz_screen* screen, int32_t index, uint8_t* red, uint8_t* green,
+int glz_get_palette(glz_screen* handle, int32_t index, uint8_t* red, uint8_t* green,
                     uint8_t* blue) try {
-  GLZ_CHECK_SCREEN(screen);
+  GLZ_USE_SCREEN(handle);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_get_palette");
   if (int status = CheckPaletteEntry("glz_get_palette", s, index); status != GLZ_OK) return status;
@@ -611,8 +794,8 @@ void StoreValue(std::uint8_t* at, int bytesPerPixel, std::uint32_t value) {
 
 extern "C" {
 
-int glz_put_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t colour) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_put_pixel(glz_screen* handle, int32_t x, int32_t y, uint32_t colour) try {
+  GLZ_USE_SCREEN(handle);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_put_pixel");
   if (x < 0 || y < 0 || x >= s->width || y >= s->height)
@@ -628,8 +811,8 @@ int glz_put_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t colour) try
   return CaughtFailure(__func__);
 }
 
-int glz_get_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t* colour) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_get_pixel(glz_screen* handle, int32_t x, int32_t y, uint32_t* colour) try {
+  GLZ_USE_SCREEN(handle);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_get_pixel");
   if (colour == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_get_pixel: no place for it");
@@ -645,9 +828,9 @@ int glz_get_pixel(glz_screen* screen, int32_t x, int32_t y, uint32_t* colour) tr
   return CaughtFailure(__func__);
 }
 
-int glz_fill_rect(glz_screen* screen, int32_t x, int32_t y, int32_t width, int32_t height,
+int glz_fill_rect(glz_screen* handle, int32_t x, int32_t y, int32_t width, int32_t height,
                   uint32_t colour) try {
-  GLZ_CHECK_SCREEN(screen);
+  GLZ_USE_SCREEN(handle);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_fill_rect");
   if (width < 0 || height < 0)
@@ -675,8 +858,8 @@ int glz_fill_rect(glz_screen* screen, int32_t x, int32_t y, int32_t width, int32
   return CaughtFailure(__func__);
 }
 
-int glz_lock_pixels(glz_screen* screen, glz_pixels* pixels) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_lock_pixels(glz_screen* handle, glz_pixels* pixels) try {
+  GLZ_USE_SCREEN_WHILE_LOCKED(handle);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_lock_pixels");
   if (pixels == nullptr || pixels->size < sizeof(uint32_t))
@@ -699,8 +882,8 @@ int glz_lock_pixels(glz_screen* screen, glz_pixels* pixels) try {
   return CaughtFailure(__func__);
 }
 
-int glz_unlock_pixels(glz_screen* screen, int32_t first_line, int32_t end_line) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_unlock_pixels(glz_screen* handle, int32_t first_line, int32_t end_line) try {
+  GLZ_USE_SCREEN_WHILE_LOCKED(handle);
   GraphicsScreen* s = Picture(screen);
   if (!s) return NoPicture("glz_unlock_pixels");
   if (!screen->pixelsLocked)
@@ -717,8 +900,8 @@ int glz_unlock_pixels(glz_screen* screen, int32_t first_line, int32_t end_line) 
 
 // ---- Glyph sets ----------------------------------------------------------------------------
 
-int glz_install_glyph_sets(glz_screen* screen) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_install_glyph_sets(glz_screen* handle) try {
+  GLZ_USE_SCREEN(handle);
   std::lock_guard<ScreenLock> hold(screen->context->lock);
   InstallGlyphSets(screen->context);
   return GLZ_OK;
@@ -745,25 +928,37 @@ int CheckTable(const char* call, int32_t cellHeight, const void* rows, size_t si
 
 extern "C" {
 
-int glz_set_glyphs(glz_screen* screen, int32_t cell_height, const uint8_t* rows, size_t size) try {
-  GLZ_CHECK_SCREEN(screen);
-  if (int status = CheckTable("glz_set_glyphs", cell_height, rows, size); status) return status;
-  std::lock_guard<ScreenLock> hold(screen->context->lock);
-  std::memcpy(GraphicsGlyphTable(screen->context, cell_height)->rowBytes, rows, size);
-  return GLZ_OK;
+int glz_set_glyphs(glz_screen* handle, int32_t cell_height, const uint8_t* rows, size_t size) try {
+  GLZ_USE_SCREEN(handle);
+  return SetGlyphs(screen, cell_height, rows, size);
 } catch (...) {
   return CaughtFailure(__func__);
 }
 
-int glz_get_glyphs(glz_screen* screen, int32_t cell_height, uint8_t* rows, size_t size) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_get_glyphs(glz_screen* handle, int32_t cell_height, uint8_t* rows, size_t size) try {
+  GLZ_USE_SCREEN(handle);
+  return GetGlyphs(screen, cell_height, rows, size);
+} catch (...) {
+  return CaughtFailure(__func__);
+}
+
+}  // extern "C"
+
+int SetGlyphs(OpenScreen* screen, int32_t cell_height, const uint8_t* rows, size_t size) {
+  if (int status = CheckTable("glz_set_glyphs", cell_height, rows, size); status) return status;
+  std::lock_guard<ScreenLock> hold(screen->context->lock);
+  std::memcpy(GraphicsGlyphTable(screen->context, cell_height)->rowBytes, rows, size);
+  return GLZ_OK;
+}
+
+int GetGlyphs(OpenScreen* screen, int32_t cell_height, uint8_t* rows, size_t size) {
   if (int status = CheckTable("glz_get_glyphs", cell_height, rows, size); status) return status;
   std::lock_guard<ScreenLock> hold(screen->context->lock);
   std::memcpy(rows, GraphicsGlyphTable(screen->context, cell_height)->rowBytes, size);
   return GLZ_OK;
-} catch (...) {
-  return CaughtFailure(__func__);
 }
+
+extern "C" {
 
 int glz_builtin_glyphs(int32_t which, int32_t cell_height, uint8_t* rows, size_t size) try {
   if (int status = CheckTable("glz_builtin_glyphs", cell_height, rows, size); status) return status;
@@ -840,14 +1035,15 @@ bool CheckEventRecord(const glz_event* event) {
 
 extern "C" {
 
-int glz_wait_event(glz_screen* screen, int32_t timeout_ms, glz_event* event) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_wait_event(glz_screen* handle, int32_t timeout_ms, glz_event* event) try {
+  GLZ_USE_SCREEN(handle);
   if (event == nullptr || !CheckEventRecord(event))
     return Fail(GLZ_ERROR_ARGUMENT, "glz_wait_event: no event record");
   // A screen no person types on (headless) has only the keys the program stored: nothing else
   // will come.
   const bool typed = screen->entry->keys;
   const KeyEvent got = WaitForKeyEvent(screen->context, typed ? timeout_ms : 0);
+  if (ClosedMeanwhile(screen)) return ClosedDuringWait("glz_wait_event");
   if (got.kind == KeyEventKind::NoInput || (!typed && got.kind == KeyEventKind::None))
     return Fail(GLZ_ERROR_NO_INPUT, "glz_wait_event: no key can come");
   FillEvent(got, event);
@@ -856,8 +1052,8 @@ int glz_wait_event(glz_screen* screen, int32_t timeout_ms, glz_event* event) try
   return CaughtFailure(__func__);
 }
 
-int glz_wait_key(glz_screen* screen, glz_event* event) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_wait_key(glz_screen* handle, glz_event* event) try {
+  GLZ_USE_SCREEN(handle);
   if (!CheckEventRecord(event)) return Fail(GLZ_ERROR_ARGUMENT, "glz_wait_key: bad event record");
   // A screen no person types on (headless) has only the keys and wakes the program stored:
   // nothing else will come.
@@ -872,6 +1068,7 @@ int glz_wait_key(glz_screen* screen, glz_event* event) try {
   // what ended it, and the rest are dropped.
   const bool graphics = GraphicsScreenOpen(screen->context);
   WaitForKey(screen->context);
+  if (ClosedMeanwhile(screen)) return ClosedDuringWait("glz_wait_key");
   KeyEvent got{KeyEventKind::Wake, 0, 0, 0};
   if (graphics && !GraphicsScreenOpen(screen->context))
     got = {KeyEventKind::DisplayLost, 0, 0, 0};
@@ -888,18 +1085,25 @@ int glz_wait_key(glz_screen* screen, glz_event* event) try {
   return CaughtFailure(__func__);
 }
 
-int glz_wake(glz_screen* screen) try {
-  GLZ_CHECK_SCREEN(screen);
-  WakeKeyWaits(screen->context);
-  return GLZ_OK;
+int glz_wake(glz_screen* handle) try {
+  // Any thread, while another uses the screen or closes it: the wake takes no hold on it, and a
+  // close waits for the wakes that saw the screen open.
+  const Decoded d = Decode(handle);
+  if (d.slot == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_wake: not an open screen");
+  d.slot->wakers.fetch_add(1, std::memory_order_seq_cst);
+  const bool open = (d.slot->state.load(std::memory_order_seq_cst) >> 2) == d.generation;
+  if (open) WakeKeyWaits(d.slot->screen->context);
+  d.slot->wakers.fetch_sub(1, std::memory_order_release);
+  return open ? GLZ_OK : Fail(GLZ_ERROR_ARGUMENT, "glz_wake: not an open screen");
 } catch (...) {
   return CaughtFailure(__func__);
 }
 
-int glz_push_event(glz_screen* screen, const glz_event* event) try {
-  GLZ_CHECK_SCREEN(screen);
-  if (event == nullptr || !CheckEventRecord(event))
-    return Fail(GLZ_ERROR_ARGUMENT, "glz_push_event: no event record");
+int glz_push_event(glz_screen* handle, const glz_event* event) try {
+  GLZ_USE_SCREEN(handle);
+  // The kind and the code are read of every event; the scan code and modifiers where they fit.
+  if (event == nullptr || event->size < GLZ_FIELD_END(glz_event, code))
+    return Fail(GLZ_ERROR_ARGUMENT, "glz_push_event: no event record of its kind and code");
   std::int32_t code = 0;
   switch (event->kind) {
     case GLZ_EVENT_KEY:
@@ -915,14 +1119,15 @@ int glz_push_event(glz_screen* screen, const glz_event* event) try {
       code = InterruptRequestKey;
       break;
     case GLZ_EVENT_WAKE:
-      return glz_wake(screen);
+      WakeKeyWaits(screen->context);
+      return GLZ_OK;
     default:
       return Fail(GLZ_ERROR_ARGUMENT, "glz_push_event: events of kind %d are not stored",
                   event->kind);
   }
-  const int scan = event->size > offsetof(glz_event, scan_code) ? event->scan_code : 0;
+  const int scan = event->size >= GLZ_FIELD_END(glz_event, scan_code) ? event->scan_code : 0;
   const std::uint32_t modifiers =
-      event->size > offsetof(glz_event, modifiers) ? LayerModifiers(event->modifiers) : 0;
+      event->size >= GLZ_FIELD_END(glz_event, modifiers) ? LayerModifiers(event->modifiers) : 0;
   if (GraphicsScreenOpen(screen->context)) {
     std::lock_guard<ScreenLock> hold(screen->context->lock);
     StoreWindowKeyCode(screen->context, code, scan, modifiers);
@@ -937,8 +1142,8 @@ int glz_push_event(glz_screen* screen, const glz_event* event) try {
 
 // ---- Sound ---------------------------------------------------------------------------------
 
-int glz_beep(glz_screen* screen, int32_t frequency, int32_t duration_ms) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_beep(glz_screen* handle, int32_t frequency, int32_t duration_ms) try {
+  GLZ_USE_SCREEN(handle);
   if (frequency < 20 || frequency > 20000 || duration_ms < 0 || duration_ms > 10000)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_beep: %d Hz for %d ms", frequency, duration_ms);
   FlushConsoleOutput(screen->context);
@@ -950,22 +1155,22 @@ int glz_beep(glz_screen* screen, int32_t frequency, int32_t duration_ms) try {
 
 // ---- Files: text in UTF-8, PSF2 fonts, PNG pictures ----------------------------------------
 
-int glz_print_utf8(glz_screen* screen, const char* text, ptrdiff_t length) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_print_utf8(glz_screen* handle, const char* text, ptrdiff_t length) try {
+  GLZ_USE_SCREEN(handle);
   return PrintUtf8(screen, text, length);
 } catch (...) {
   return CaughtFailure(__func__);
 }
 
-int glz_load_psf2(glz_screen* screen, const char* path) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_load_psf2(glz_screen* handle, const char* path) try {
+  GLZ_USE_SCREEN(handle);
   return LoadPsf2(screen, path);
 } catch (...) {
   return CaughtFailure(__func__);
 }
 
-int glz_save_png(glz_screen* screen, const char* path) try {
-  GLZ_CHECK_SCREEN(screen);
+int glz_save_png(glz_screen* handle, const char* path) try {
+  GLZ_USE_SCREEN(handle);
   if (!Picture(screen)) return NoPicture("glz_save_png");
   return SavePicture(screen, Picture(screen), path);
 } catch (...) {

@@ -20,12 +20,18 @@ int Fail(int status, const char* format, ...) __attribute__((format(GLZ_PRINTF_F
 // memory that ran out (std::bad_alloc) is GLZ_ERROR_MEMORY; a thread or another resource the
 // system would not give (std::system_error) is GLZ_ERROR_BACKEND. Called only inside a handler.
 int CaughtFailure(const char* call) noexcept;
-// True for a handle glz_open gave out and glz_close has not taken back.
-bool LiveScreen(const glz_screen* screen);
-// The screen layer's screen behind a live handle.
-ScreenContext* ScreenOf(const glz_screen* screen);
+// What a handle stands for while its screen is open (library/glifoza.cpp): a public call holds
+// it for the call's length, and what it calls here gets it from that call.
+struct OpenScreen;
+// The screen layer's screen of an open screen.
+ScreenContext* ScreenOf(const OpenScreen* screen);
+// The calls behind glz_print, glz_set_glyphs and glz_get_glyphs, on a screen the caller holds.
+int PrintBytes(OpenScreen* screen, const char* bytes, std::size_t length);
+int SetGlyphs(OpenScreen* screen, int32_t cellHeight, const uint8_t* rows, std::size_t size);
+int GetGlyphs(OpenScreen* screen, int32_t cellHeight, uint8_t* rows, std::size_t size);
 
-// The calls that read or write files and text encodings (library/files.cpp). The screen is live.
-int PrintUtf8(glz_screen* screen, const char* text, std::ptrdiff_t length);
-int LoadPsf2(glz_screen* screen, const char* path);
-int SavePicture(glz_screen* screen, GraphicsScreen* picture, const char* path);
+// The calls that read or write files and text encodings (library/files.cpp), on a screen the
+// caller holds.
+int PrintUtf8(OpenScreen* screen, const char* text, std::ptrdiff_t length);
+int LoadPsf2(OpenScreen* screen, const char* path);
+int SavePicture(OpenScreen* screen, GraphicsScreen* picture, const char* path);

@@ -23,7 +23,8 @@ ConsoleDevice* Device(const ScreenContext* screen) { return Platform(screen).con
 void ReadConsoleWindow(ScreenContext* screen) {
   ConsoleDevice* device = Device(screen);
   ConsoleInfo info{};
-  if (device->getInfo(device, &info)) {
+  screen->console.windowKnown = device->getInfo(device, &info);
+  if (screen->console.windowKnown) {
     screen->console.window = {0, static_cast<std::int16_t>(info.windowTop),
                               static_cast<std::int16_t>(info.bufferColumns - 1),
                               static_cast<std::int16_t>(info.windowBottom)};
@@ -39,8 +40,11 @@ void FirstAccess(ScreenContext* screen) {
   ReadConsoleWindow(screen);
 }
 
-bool ConsoleWindowEmpty(const ConsoleWindow& window) {
-  return window.left == window.right || window.top == window.bottom;
+// No console (the output goes elsewhere), or one without a cell. A console of one row or one
+// column is a console still: its cells show the last of the text.
+bool ConsoleWindowEmpty(const ScreenContext* screen) {
+  const ConsoleWindow& window = screen->console.window;
+  return !screen->console.windowKnown || window.right < window.left || window.bottom < window.top;
 }
 
 // No console to draw on: the bytes go out as they are, the rest after a short write.
@@ -116,7 +120,7 @@ void ConsolePrintRequest(ScreenContext* screen, const std::uint8_t* bytes, int c
   ReadConsoleWindow(screen);
   ConsoleDevice* device = Device(screen);
   const ConsoleWindow& window = screen->console.window;
-  if (ConsoleWindowEmpty(window)) {
+  if (ConsoleWindowEmpty(screen)) {
     WriteUnchanged(device, bytes, count);
     return;
   }

@@ -21,6 +21,10 @@ bool TakeWakeRequest(ScreenContext* screen) {
   return screen->keyWait.wakeRequested.exchange(false);
 }
 
+bool Closing(const ScreenContext* screen) {
+  return screen->keyWait.closing.load(std::memory_order_acquire);
+}
+
 void RemoveConsoleCloseHandler(ScreenContext* screen) {
   Platform(screen).setConsoleCloseHandler(screen, nullptr);
 }
@@ -96,7 +100,8 @@ void ConsoleWaitForKey(ScreenContext* screen) {
     DrainConsoleInput(screen);
     // The flag is taken first, also when the console is gone, so no stale key outlives a wait.
     const bool registered = TakeConsoleKeyRegistered(screen);
-    if (registered || screen->keyWait.consoleClosed || TakeWakeRequest(screen)) return;
+    if (registered || screen->keyWait.consoleClosed || TakeWakeRequest(screen) || Closing(screen))
+      return;
     // A platform that waits its own way comes back once input has come, and so does a console
     // device that can wait for its input (woken too by a code stored meanwhile, such as the
     // close request); the others are polled.
@@ -119,7 +124,7 @@ void GraphicsWaitForKey(ScreenContext* screen) {
   for (;;) {
     // The count is read before the flag, so a key stored in between is not slept through.
     const std::uint64_t seen = KeySignalCount(screen);
-    if (TakeWindowKeyRegistered(screen) || TakeWakeRequest(screen)) return;
+    if (TakeWindowKeyRegistered(screen) || TakeWakeRequest(screen) || Closing(screen)) return;
     // A window whose display went counts as closed by its close box: the wait ends, and the
     // screens that follow come to the console.
     if (LeaveLostDisplay(screen)) return;
@@ -206,9 +211,11 @@ KeyEvent WaitForKeyEvent(ScreenContext* screen, int timeoutMs) {
     } else {
       DrainConsoleInput(screen);
       if (TakeConsoleEvent(screen, &event)) return event;
-      if (screen->keyWait.consoleClosed) return {KeyEventKind::NoInput, 0, 0, 0};
+      // A wake asked for still ends the wait when no key can come any more.
+      if (screen->keyWait.consoleClosed)
+        return {TakeWakeRequest(screen) ? KeyEventKind::Wake : KeyEventKind::NoInput, 0, 0, 0};
     }
-    if (TakeWakeRequest(screen)) return {KeyEventKind::Wake, 0, 0, 0};
+    if (TakeWakeRequest(screen) || Closing(screen)) return {KeyEventKind::Wake, 0, 0, 0};
     const int left = MsLeft(timeoutMs, deadline);
     if (left == 0) return {KeyEventKind::None, 0, 0, 0};
     // The same sleeps as the waits above: on the window's signal, in the console device, or a

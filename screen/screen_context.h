@@ -37,7 +37,8 @@ struct ScreenContext {
   struct Console {
     bool accessed = false;
     bool pendingLineFeed = false;
-    ConsoleWindow window{};  // the visible window as last read
+    ConsoleWindow window{};    // the visible window as last read
+    bool windowKnown = false;  // the device told it: false for an output that is no console
   } console;
 
   struct Graphics {
@@ -77,7 +78,10 @@ struct ScreenContext {
     // Once the console is gone (its input ended, or it was closed), no key can come from it:
     // every console wait ends at once instead of waiting for ever.
     std::atomic<bool> consoleClosed{false};
-    std::atomic<bool> wakeRequested{false};     // set by WakeKeyWaits, taken by the wait it ends
+    std::atomic<bool> wakeRequested{false};  // set by WakeKeyWaits, taken by the wait it ends
+    // The screen is being closed from another thread: every wait ends at once, this one and any
+    // after it, and the close waits for the call to return.
+    std::atomic<bool> closing{false};
     std::atomic<bool> interruptsAsKeys{false};  // Ctrl+C stores InterruptRequestKey
   } keyWait;
 };

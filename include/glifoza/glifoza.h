@@ -11,10 +11,18 @@
  *   glz_status_string() names a status; glz_last_error() gives the message of the calling
  *   thread's last failure. A bad argument (a null or closed handle, a value out of range) is a
  *   status, never a crash, and leaves the screen as it was.
- * - One thread uses a screen at a time. glz_wake() is the exception: any thread may call it.
- *   Different screens may be used from different threads at the same time.
+ * - One thread uses a screen at a time. glz_wake() and glz_close() are the exceptions: any
+ *   thread may call them. A call on a screen while another thread is in a call on it is refused
+ *   at once with GLZ_ERROR_BUSY and does nothing (calls are not queued). glz_close() from another
+ *   thread ends the wait that thread may be in (its glz_wait_event or glz_wait_key returns
+ *   GLZ_ERROR_NO_INPUT, "closed by another thread"), waits for its call to return, and then
+ *   closes. Different screens may be used from different threads at the same time.
+ * - A closed handle stays closed: no later glz_open gives the same handle out again, so a call
+ *   with it is GLZ_ERROR_ARGUMENT for as long as the process lives.
  * - Records passed in begin with their size: set it with the record's _INIT macro, so that a
- *   program built against an older header keeps working with a newer library.
+ *   program built against an older header keeps working with a newer library. A record is read
+ *   only up to the last field that its size holds whole; one too short for the fields a call
+ *   needs is GLZ_ERROR_ARGUMENT.
  * - The library never exits the process, aborts, or installs a signal handler by itself. The
  *   terminal back end changes the terminal's modes while its screen is open (and restores them
  *   on every way out: glz_close, exit(), Ctrl+C, SIGTERM, SIGHUP, Ctrl+Z and fg); it installs the
@@ -64,7 +72,8 @@ typedef enum glz_status {
   GLZ_ERROR_VERSION = -2,    /* the program was built with a newer header than this library */
   GLZ_ERROR_MODE = -3,       /* no mode of that number */
   GLZ_ERROR_BACKEND = -4,    /* none of the back ends asked for can show a screen here */
-  GLZ_ERROR_BUSY = -5,       /* the process's one terminal (or window) screen is already open */
+  GLZ_ERROR_BUSY = -5,       /* the terminal (or window) is another screen's; another thread is
+                              * in a call on the screen; or its pixels are locked */
   GLZ_ERROR_NO_PICTURE = -6, /* the screen shows text only: mode 0, or the terminal back end */
   GLZ_ERROR_NO_INPUT = -7,   /* no key can come: headless with none fed, or the input ended */
   GLZ_ERROR_ENCODING = -8,   /* text that is not UTF-8, or holds a NUL */
@@ -156,7 +165,9 @@ GLZ_API int glz_open(const glz_open_options* options, glz_screen** screen);
  * and returns GLZ_ERROR_BACKEND; a number without a mode is GLZ_ERROR_MODE and changes nothing.
  * Mode 0 closes the window and goes back to the text console. */
 GLZ_API int glz_set_mode(glz_screen* screen, int32_t mode);
-/* Closes the window, gives the terminal back as it was, frees the screen. NULL is allowed. */
+/* Closes the window, gives the terminal back as it was, frees the screen. NULL, and a handle
+ * closed before, are allowed and do nothing. Any thread may close a screen: a wait another thread
+ * is in on it ends (GLZ_ERROR_NO_INPUT), and the close waits for that thread's call to return. */
 GLZ_API void glz_close(glz_screen* screen);
 
 typedef struct glz_screen_info {
@@ -242,8 +253,10 @@ GLZ_API int glz_fill_rect(glz_screen* screen, int32_t x, int32_t y, int32_t widt
 /* Direct access to the picture for programs that draw themselves: between glz_lock_pixels and
  * glz_unlock_pixels the program may write `height` lines of `pitch` bytes from `pixels` on
  * (`bytes_per_pixel` each: 1 for the modes of 8 bits or fewer, one pixel value a byte). The
- * window shows the lines [first_line, end_line) given to glz_unlock_pixels; no other call on the
- * screen may come in between. */
+ * window shows the lines [first_line, end_line) given to glz_unlock_pixels. In between, every
+ * other call on the screen but glz_get_info, glz_wake and glz_close is refused with
+ * GLZ_ERROR_BUSY (a second glz_lock_pixels with GLZ_ERROR_ARGUMENT); glz_close gives the lock
+ * back itself. */
 typedef struct glz_pixels {
   uint32_t size; /* sizeof(glz_pixels), set by the caller */
   uint8_t* pixels;
@@ -325,18 +338,22 @@ typedef struct glz_event {
 
 /* Takes the next event, waiting up to timeout_ms for one (0: only looks; negative: for ever).
  * GLZ_OK with kind GLZ_EVENT_NONE when the time passed; GLZ_ERROR_NO_INPUT at once when no
- * event can ever come. Keys that come together wait in order for the next calls. */
+ * event can ever come, and when another thread closed the screen during the wait (the handle
+ * is closed then). Keys that come together wait in order for the next calls. */
 GLZ_API int glz_wait_event(glz_screen* screen, int32_t timeout_ms, glz_event* event);
 /* Waits for ever for a key press (or a close, a lost display, an interrupt, a wake): keys that
  * came together end one wait, and the rest are dropped. The event that ended it goes to `event`
- * (NULL: not wanted). GLZ_ERROR_NO_INPUT when no key can come.
+ * (NULL: not wanted). GLZ_ERROR_NO_INPUT when no key can come, or when another thread closed
+ * the screen during the wait.
  * After GLZ_EVENT_DISPLAY_LOST the display's own libraries may wait on their dead connection at
  * exit(): a program that sees it ends with _exit() or quick_exit(). */
 GLZ_API int glz_wait_key(glz_screen* screen, glz_event* event);
-/* Ends the screen's current (or next) wait with GLZ_EVENT_WAKE. Safe from any thread. */
+/* Ends the screen's current (or next) wait with GLZ_EVENT_WAKE. Safe from any thread, also while
+ * another thread uses the screen or closes it. */
 GLZ_API int glz_wake(glz_screen* screen);
 /* Puts an event behind the screen's others, as if it had come from the keyboard: keys for tests
- * and for headless screens. */
+ * and for headless screens. The record holds at least size, kind and code; scan_code and
+ * modifiers are read when its size holds them. */
 GLZ_API int glz_push_event(glz_screen* screen, const glz_event* event);
 
 /* ---- Sound ------------------------------------------------------------------------------ */
