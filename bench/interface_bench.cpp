@@ -1,8 +1,9 @@
 // What the public interface costs over the screen layer it calls: a full 80x30 screen of text
 // printed through glz_print (and glz_print_utf8) on a headless 640x480 screen, against the same
 // text printed by the screen layer's own calls on a screen of its own over the same headless back
-// end, the two timed in turns (bench/alternated_ratio.h). And how long a headless 640x480 screen
-// takes to open and close.
+// end, the two timed in turns (bench/alternated_ratio.h); the same for a row printed one character
+// a call, where what every call costs shows. And how long a headless 640x480 screen takes to open
+// and close.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -122,6 +123,17 @@ struct Printing {
     PrintString(i.context, reinterpret_cast<const std::uint8_t*>(t.screen.data()),
                 static_cast<int>(t.screen.size() - 1), false);
   }
+  // The first row's characters one call each: what the interface adds to every call (the
+  // handle, the hold on the screen) is most of what a one-character print costs on top.
+  void PublicCharacters() {
+    glz_set_cursor(p.screen, 1, 1);
+    for (const char& c : t.rows[0]) glz_print(p.screen, &c, 1);
+  }
+  void InternalCharacters() {
+    PlaceCursor(i.context, 1, 1);
+    for (const char& c : t.rows[0])
+      PrintString(i.context, reinterpret_cast<const std::uint8_t*>(&c), 1, false);
+  }
   void PublicUtf8Rows() {
     for (int r = 0; r < kRows; ++r) {
       glz_set_cursor(p.screen, r + 1, 1);
@@ -155,7 +167,8 @@ void SetCounters(benchmark::State& state, const RatioFigure& f) {
 }
 
 template <class Public, class Internal>
-void Ratio(benchmark::State& state, Public work, Internal baseline, const char* figure) {
+void Ratio(benchmark::State& state, Public work, Internal baseline, const char* figure,
+           const char* goal = "<= 1.10x") {
   Printing w;
   (w.*work)();
   (w.*baseline)();
@@ -166,7 +179,7 @@ void Ratio(benchmark::State& state, Public work, Internal baseline, const char* 
   RatioFigure f;
   for (auto _ : state) f = AlternatedRatio([&] { (w.*work)(); }, [&] { (w.*baseline)(); }, 21);
   SetCounters(state, f);
-  SummaryLine(figure, RatioText(f), "<= 1.10x");
+  SummaryLine(figure, RatioText(f), goal);
 }
 
 void BM_PublicVsInternalRows(benchmark::State& state) {
@@ -181,7 +194,13 @@ void BM_PublicVsInternalUtf8Rows(benchmark::State& state) {
   Ratio(state, &Printing::PublicUtf8Rows, &Printing::InternalUtf8Rows,
         "glz_print_utf8 of a full 80x30 Russian screen line by line vs conversion and print");
 }
+void BM_PublicVsInternalOneCharacter(benchmark::State& state) {
+  Ratio(state, &Printing::PublicCharacters, &Printing::InternalCharacters,
+        "glz_print of one character a call vs the screen layer's print of one",
+        "none, what every call pays for its handle and its hold on the screen");
+}
 BENCHMARK(BM_PublicVsInternalRows)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PublicVsInternalOneCharacter)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PublicVsInternalScreenAtOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PublicVsInternalUtf8Rows)->Iterations(1)->Unit(benchmark::kMillisecond);
 

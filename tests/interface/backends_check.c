@@ -11,11 +11,17 @@
  * (before or during the wait: either ends it). With animate the program changes every line of
  * its picture again and again, a frame about every millisecond, and looks for an event between
  * frames instead of waiting; once the frames have begun it writes the file REPORT.animating.
+ * With close-from-thread the program waits in glz_wait_event(-1) while another thread closes the
+ * screen as soon as the file REPORT.close exists; the report is then "CLOSED <status>", and in
+ * the terminal the program reads a line from its standard input before it ends (keys typed after
+ * the close reach nothing of the closed screen).
  * After a lost display the program ends with _exit(). */
+#define _POSIX_C_SOURCE 200809L /* nanosleep */
 #include <glifoza/glifoza.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 static const char* const kinds[] = {"NONE", "KEY", "CLOSE", "DISPLAY_LOST", "INTERRUPT", "WAKE"};
@@ -44,6 +50,16 @@ static void* Wake(void* screen) {
   return NULL;
 }
 
+static char closeTrigger[600];
+
+/* Closes the screen once the test has seen the main thread in its wait and made the trigger. */
+static void* CloseWhenTold(void* screen) {
+  const struct timespec pause = {0, 10 * 1000 * 1000};
+  while (access(closeTrigger, F_OK) != 0) nanosleep(&pause, NULL);
+  glz_close((glz_screen*)screen);
+  return NULL;
+}
+
 static int Failed(const char* report, int status) {
   char line[600];
   snprintf(line, sizeof line, "FAILED %s: %s", glz_status_string(status), glz_last_error());
@@ -59,7 +75,7 @@ int main(int argc, char** argv) {
   }
   const char* report = argv[2];
   const char* picture = NULL;
-  int wake = 0, animate = 0;
+  int wake = 0, animate = 0, closeFromThread = 0;
   glz_open_options options = GLZ_OPEN_OPTIONS_INIT;
   options.backend = strcmp(argv[1], "window") == 0 ? GLZ_BACKEND_WINDOW : GLZ_BACKEND_TERMINAL;
   options.mode = GLZ_MODE_640X480X256;
@@ -69,6 +85,7 @@ int main(int argc, char** argv) {
     if (strcmp(argv[i], "keep-signals") == 0) options.flags |= GLZ_OPEN_KEEP_SIGNALS;
     if (strcmp(argv[i], "wake") == 0) wake = 1;
     if (strcmp(argv[i], "animate") == 0) animate = 1;
+    if (strcmp(argv[i], "close-from-thread") == 0) closeFromThread = 1;
     if (strcmp(argv[i], "picture") == 0 && i + 1 < argc) picture = argv[++i];
   }
   char before[256], during[256];
@@ -105,6 +122,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   glz_event event = GLZ_EVENT_INIT;
+  if (closeFromThread) {
+    pthread_t closer;
+    snprintf(closeTrigger, sizeof closeTrigger, "%s.close", report);
+    if (pthread_create(&closer, NULL, CloseWhenTold, screen) != 0) {
+      Report(report, "FAILED no thread");
+      return 1;
+    }
+    status = glz_wait_event(screen, -1, &event);
+    pthread_join(closer, NULL);
+    char line[600];
+    snprintf(line, sizeof line, "CLOSED %s", glz_status_string(status));
+    Report(report, line);
+    if (glz_print(screen, "x", 1) != GLZ_ERROR_ARGUMENT) {
+      Report(report, "FAILED the screen is open after its close");
+      return 1;
+    }
+    if (options.backend == GLZ_BACKEND_TERMINAL && fgets(line, sizeof line, stdin) == NULL)
+      return 1;
+    return 0;
+  }
   if (animate) {
     char marker[600];
     snprintf(marker, sizeof marker, "%s.animating", report);

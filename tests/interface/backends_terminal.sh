@@ -74,6 +74,22 @@ expect_end wake 0 "WAKE 0 "
 greeting_shown || fail "wake: no greeting"
 echo "glz_wake from another thread ends the wait"
 
+# Another thread of the program closes the screen while the main thread waits for a key: the wait
+# ends, saying the screen was closed, the terminal is given back, and a line typed after it goes
+# to the program's own read, not to the closed screen.
+main_thread_waits() { grep -qE 'poll|select|futex' "/proc/$PROGRAM_PID/task/$PROGRAM_PID/wchan" 2>/dev/null; }
+start_waiting close-from-thread close-from-thread
+wait_until 30 main_thread_waits || fail "close-from-thread: the main thread is not in its wait"
+touch "$WORK/close-from-thread.report.close"
+wait_until 30 test -s "$WORK/close-from-thread.report" ||
+  fail "close-from-thread: a close from another thread did not end the wait"
+[ "$(cat "$WORK/close-from-thread.report")" = "CLOSED no input can come" ] ||
+  fail "close-from-thread: the wait ended with \"$(cat "$WORK/close-from-thread.report")\""
+term_type 'after the close'
+term_press Enter
+expect_end close-from-thread 0 "CLOSED no input can come"
+echo "a close from another thread ended the wait with GLZ_ERROR_NO_INPUT and gave the terminal back"
+
 start_waiting terminate
 kill -TERM "$PROGRAM_PID"
 expect_end terminate 143 ""

@@ -38,10 +38,12 @@ find_window() {
 }
 no_window() { ! find_window >/dev/null; }
 
-# NAME: the program started, up to its window showing the picture it saved; sets WINDOW.
+# NAME [ARG...]: the program started, up to its window showing the picture it saved; sets
+# WINDOW.
 start_waiting() {
   local name=$1
-  start_check "$name"
+  shift
+  start_check "$name" "$@"
   wait_until 30 find_window >/dev/null ||
     fail "$name: no 640x480 window captioned glz-backends: $(cat "$WORK/$name.report" 2>/dev/null)"
   WINDOW=$(find_window)
@@ -92,6 +94,15 @@ wait_program_end || fail "wake: glz_wake from another thread did not end the wai
 [ "$(cat "$WORK/wake.report")" = "WAKE 0 " ] || fail "wake: the wait ended with \"$(cat "$WORK/wake.report")\""
 wait_until 10 no_window || fail "wake: a window is left after the end"
 echo "glz_wake from another thread ended the window's wait"
+
+# Another thread of the program closes the screen while the main thread waits in its window: the
+# wait ends, saying the screen was closed, and the window goes; the close does not deadlock.
+main_thread_waits() { grep -qE 'poll|select|futex' "/proc/$PROGRAM_PID/task/$PROGRAM_PID/wchan" 2>/dev/null; }
+start_waiting close-from-thread close-from-thread
+wait_until 30 main_thread_waits || fail "close-from-thread: the main thread is not in its wait"
+touch "$WORK/close-from-thread.report.close"
+expect_end close-from-thread "CLOSED no input can come"
+echo "a close from another thread ended the window's wait with GLZ_ERROR_NO_INPUT, the window gone"
 
 # The X server goes away under the waiting window: the wait ends with a lost display.
 start_waiting display-lost

@@ -22,7 +22,8 @@
 #include "public_screen.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count (its header does not come with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes(void);
 #endif
 
 namespace {
@@ -122,10 +123,10 @@ TEST(InterfaceMisuseThreads, ACloseFromAnotherThreadEndsTheWaitAndTheScreen) {
   }
 }
 
-// Two threads printing on one screen, which scrolls under both: outside the contract, so one of
-// them is refused (GLZ_ERROR_BUSY, nothing done) whenever the other is in its call; never a
-// crash or a torn screen. What each printed whole shows: the console keeps its size and the
-// cursor stays on it.
+// Two threads printing on one screen, which scrolls under both, now and then switching its mode:
+// outside the contract, so one of them is refused (GLZ_ERROR_BUSY, nothing done) whenever the other
+// is in its call; never a crash or a torn screen. What each printed whole shows: the console keeps
+// its size and the cursor stays on it.
 TEST(InterfaceMisuseThreads, TwoThreadsOnOneScreenAreRefusedInsteadOfRacing) {
   for (std::int32_t mode : {GLZ_MODE_640X480X16, GLZ_MODE_TEXT}) {
     SCOPED_TRACE(mode);
@@ -137,8 +138,13 @@ TEST(InterfaceMisuseThreads, TwoThreadsOnOneScreenAreRefusedInsteadOfRacing) {
       ++ready;
       while (ready < 2) std::this_thread::yield();
       for (int i = 0; i < 20000; ++i) {
-        const int status = i % 3 == 2 ? glz_clear(screen, GLZ_CLEAR_DEFAULT)
-                                      : glz_print(screen, line.data(), line.size());
+        int status;
+        if (i % 50 == 49)  // the picture and its text console made anew under the other's print
+          status = glz_set_mode(screen, mode);
+        else if (i % 3 == 2)
+          status = glz_clear(screen, GLZ_CLEAR_DEFAULT);
+        else
+          status = glz_print(screen, line.data(), line.size());
         if (status == GLZ_ERROR_BUSY)
           ++busy;
         else if (status != GLZ_OK)
@@ -170,7 +176,9 @@ TEST(InterfaceMisuseThreads, ACallWhileAnotherThreadIsInOneIsBusy) {
   for (int i = 0; i < 64 << 10; ++i) text += "x\n";
   std::atomic<bool> printing{true};
   std::thread printer([&] {
-    for (int i = 0; i < 16 && printing; ++i) glz_print(screen, text.data(), text.size());
+    // Refused itself while the other thread is in its call: it tries again.
+    for (int done = 0; done < 16 && printing;)
+      if (glz_print(screen, text.data(), text.size()) == GLZ_OK) ++done;
     printing = false;
   });
   bool sawBusy = false;
@@ -206,10 +214,12 @@ class GuardedEnd {
     EXPECT_EQ(mprotect(base_ + page_, page_, PROT_NONE), 0);
   }
   ~GuardedEnd() { munmap(base_, 2 * page_); }
-  // n bytes that end where the readable memory ends, filled with 0xA5.
+  // Room for n bytes of a record, ending where the readable memory ends but for what the
+  // record's alignment adds; filled with 0xA5.
   template <class Record>
   Record* Last(std::size_t n) {
-    unsigned char* at = base_ + page_ - n;
+    const std::size_t room = (n + alignof(Record) - 1) / alignof(Record) * alignof(Record);
+    unsigned char* at = base_ + page_ - room;
     std::memset(base_, 0xA5, page_);
     return reinterpret_cast<Record*>(at);
   }
@@ -360,10 +370,10 @@ TEST(InterfaceMisuseConsole, AConsoleOfOneRowOrOneColumnShowsTheEndAndKeepsLittl
     const std::string chunk = std::string(4095, 'z') + "\n";
     const long before = KeptKilobytes();
     ASSERT_GT(before, 0);
-    for (int i = 0; i < 512; ++i)  // 2 MiB
+    for (int i = 0; i < 128; ++i)  // 512 KiB
       ASSERT_EQ(glz_print(screen, chunk.data(), chunk.size()), GLZ_OK);
     const long grown = KeptKilobytes() - before;
-    EXPECT_LT(grown, 1024) << "kB kept after 2 MiB printed";
+    EXPECT_LT(grown, 256) << "kB kept after 512 KiB printed";
     ASSERT_EQ(glz_get_cursor(screen, &row, &column), GLZ_OK);
     EXPECT_EQ(column, 1) << "after the last line feed";
     EXPECT_EQ(row, shape.rows);

@@ -170,3 +170,37 @@ TEST(RedirectedOutput, AFailedWriteEndsThatRequestSilently) {
 }
 
 }  // namespace
+
+namespace {
+
+// A console of one row, one column or one cell is a console still: its cells show the last of a
+// long text, and nothing goes out as raw bytes.
+TEST(ConsoleScreen, AConsoleOfOneRowOrOneColumnShowsTheLastCharacters) {
+  struct Shape {
+    int columns, rows;
+    std::vector<std::string> want;  // the rows after "abcdefgh" 1000 times
+  };
+  const Shape shapes[] = {
+      {80, 1, {[] {
+         std::string row;
+         for (int i = 0; i < 10; ++i) row += "abcdefgh";
+         return row;
+       }()}},
+      {1, 3, {"f", "g", "h"}},
+      {1, 1, {"h"}},
+      {3, 1, {"gh "}},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.columns) + "x" + std::to_string(shape.rows));
+    TestConsole console(shape.columns, shape.rows, shape.rows);
+    const OwnedScreen screen = UseMemoryConsole(&console);
+    const std::string text = "abcdefgh";
+    for (int i = 0; i < 1000; ++i)  // many times over: the cells keep only the last
+      PrintString(screen.get(), reinterpret_cast<const std::uint8_t*>(text.data()),
+                  static_cast<int>(text.size()), false);
+    for (int y = 0; y < shape.rows; ++y) EXPECT_EQ(console.Row(y), shape.want[y]) << "row " << y;
+    EXPECT_EQ(console.raw, "") << "bytes written as they are";
+  }
+}
+
+}  // namespace
