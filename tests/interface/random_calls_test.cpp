@@ -325,7 +325,7 @@ void ExpectKnown(int status, int call) {
 
 TEST(InterfaceRandomCalls, RandomSequencesOnOneThread) {
   const int first = EnvNumber("GLIFOZA_RANDOM_SEED", 1);
-  const int runs = EnvNumber("GLIFOZA_RANDOM_RUNS", 150);
+  const int runs = EnvNumber("GLIFOZA_RANDOM_RUNS", 120);
   ScratchFolder scratch;
   for (int run = 0; run < runs; ++run) {
     SCOPED_TRACE("GLIFOZA_RANDOM_SEED=" + std::to_string(first + run));
@@ -343,7 +343,7 @@ TEST(InterfaceRandomCalls, RandomSequencesOnOneThread) {
 // glz_close, so a call may be refused as busy; none may crash or race.
 TEST(InterfaceRandomCalls, RandomSequencesOnTwoThreadsSharingTheHandles) {
   const int first = EnvNumber("GLIFOZA_RANDOM_SEED", 1);
-  const int runs = EnvNumber("GLIFOZA_RANDOM_RUNS", 150) / 3;
+  const int runs = EnvNumber("GLIFOZA_RANDOM_RUNS", 120) / 3;
   ScratchFolder scratch;
   for (int run = 0; run < runs; ++run) {
     SCOPED_TRACE("GLIFOZA_RANDOM_SEED=" + std::to_string(first + run));

@@ -107,7 +107,8 @@ class BackendError(GlifozaError):
 
 
 class BusyError(GlifozaError):
-    """The process's one terminal (or window) screen is already open."""
+    """The process's one terminal (or window) screen is already open; another thread is in a
+    call on the screen; or the screen's pixels are locked."""
     status = -5
 
 
