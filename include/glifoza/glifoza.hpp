@@ -11,7 +11,8 @@
 // also comes with std::nothrow as its last argument; that form returns the status instead and
 // throws nothing, and it is the only form there is in a program built without exceptions.
 // Print takes code page 866 bytes as std::string_view and UTF-8 as std::u8string_view.
-// The rules of glifoza.h hold: one thread uses a screen at a time, and Wake may come from any.
+// The rules of glifoza.h hold: one thread uses a screen at a time (another thread's call is
+// refused as busy), and Wake may come from any.
 #ifndef GLIFOZA_GLIFOZA_HPP
 #define GLIFOZA_GLIFOZA_HPP
 
