@@ -77,3 +77,9 @@ windows: deps
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows package: glifoza-<version>-win64.zip in build-windows/ (the fonts from the Linux
+# build, which `make build` makes first).
+windows-package: DEPS = build package windows
+windows-package: windows build
+	@bash packaging/build-windows-zip.sh $(WINDOWS_BUILD) $(BUILD) $(WINDOWS_BUILD)

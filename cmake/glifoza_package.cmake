@@ -74,6 +74,7 @@ set(glifoza_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/glifoza)
 foreach(kind ${glifoza_kinds})
   install(TARGETS glifoza_${kind} EXPORT glifoza-${kind}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library NAMELINK_COMPONENT development
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT library  # a DLL, on Windows
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
     FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
 )
@@ -93,8 +94,18 @@ install(FILES ${PROJECT_BINARY_DIR}/glifozaConfig.cmake
 # (`cmake --install --prefix /usr` for the Debian packages), whatever the build was configured
 # with.
 set(glifoza_pc_template ${CMAKE_CURRENT_LIST_DIR}/glifoza.pc.in)
+# What a program linking libglifoza.a links besides. On Windows the file names its prefix by
+# where it lies (the unpacked package may be anywhere).
+if(WIN32)
+  set(glifoza_pc_libs_private "-lz -lstdc++ -lwinpthread -luser32 -lgdi32 -lwinmm")
+  set(glifoza_pc_prefix "\\\${pcfiledir}/../..")
+else()
+  set(glifoza_pc_libs_private "-lz -ldl -pthread -lstdc++ -lm")
+  set(glifoza_pc_prefix "\${CMAKE_INSTALL_PREFIX}")
+endif()
 install(CODE "
-  set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
+  set(prefix \"${glifoza_pc_prefix}\")
+  set(libs_private \"${glifoza_pc_libs_private}\")
   set(libdir_relative \"${CMAKE_INSTALL_LIBDIR}\")
   set(includedir_relative \"${CMAKE_INSTALL_INCLUDEDIR}\")
   set(version \"${PROJECT_VERSION}\")

@@ -15,6 +15,7 @@ set(CMAKE_AR ${GLIFOZA_MINGW_TRIPLET}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${GLIFOZA_MINGW_TRIPLET}-gcc-ranlib-posix CACHE FILEPATH "")
 set(CMAKE_OBJCOPY ${GLIFOZA_MINGW_TRIPLET}-objcopy CACHE FILEPATH "")
 set(CMAKE_NM ${GLIFOZA_MINGW_TRIPLET}-nm CACHE FILEPATH "")
+set(CMAKE_OBJDUMP ${GLIFOZA_MINGW_TRIPLET}-objdump CACHE FILEPATH "")
 
 # Headers and libraries of the target only; programs (the build's own tools) of the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${GLIFOZA_MINGW_TRIPLET})

@@ -16,7 +16,7 @@ NoInputError, ...); a bad argument raises ArgumentError, which is a ValueError t
 outside its C type OverflowError. Screen.lock_pixels() gives the picture as memoryviews for
 slicing or NumPy, which die with the lock (see PixelView). One thread
 uses a screen at a time; Screen.wake() may be called from any thread. The package reaches
-libglifoza.so.1 through ctypes (GLIFOZA_LIBRARY names another file).
+libglifoza.so.1 (on Windows glifoza.dll) through ctypes (GLIFOZA_LIBRARY names another file).
 """
 import ctypes
 import enum

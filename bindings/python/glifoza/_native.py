@@ -2,6 +2,7 @@
 field, and each function's argument and result types."""
 import ctypes
 import os
+import sys
 
 c_screen_p = ctypes.c_void_p
 i32 = ctypes.c_int32
@@ -91,9 +92,23 @@ MAJOR = 1
 HEADER_VERSION = (1 << 16) | (0 << 8) | 0
 
 
+def default_library():
+    """libglifoza.so.1 on Linux, for the loader to find; on Windows glifoza.dll, beside this
+    package or in the bin folder of the unpacked Windows package (python/glifoza/ beside bin/),
+    else by its name (Python looks in the system's folders, not along PATH)."""
+    if sys.platform != "win32":
+        return "libglifoza.so.%d" % MAJOR
+    here = os.path.dirname(os.path.abspath(__file__))
+    for candidate in (os.path.join(here, "glifoza.dll"),
+                      os.path.join(here, os.pardir, os.pardir, "bin", "glifoza.dll")):
+        if os.path.isfile(candidate):
+            return os.path.normpath(candidate)
+    return "glifoza.dll"
+
+
 def load():
-    """The library: the file GLIFOZA_LIBRARY names, else libglifoza.so.1 as the loader finds it."""
-    path = os.environ.get("GLIFOZA_LIBRARY") or "libglifoza.so.%d" % MAJOR
+    """The library: the file GLIFOZA_LIBRARY names, else the platform's own (default_library)."""
+    path = os.environ.get("GLIFOZA_LIBRARY") or default_library()
     try:
         library = ctypes.CDLL(path)
     except OSError as error:
