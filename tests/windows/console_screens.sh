@@ -44,7 +44,7 @@ timeout 60 wine cmd /c "$(winepath -w "$exe") <NUL >NUL"; rc=$?
 [ $rc = 0 ] || fail "NUL as input and output: status $rc"
 
 # ---- In the console
-chart_shown() { pane_text | grep -q '■'; }
+chart_shown() { grep -q '■' <<<"$(pane_text)"; }
 prompts() { tm capture-pane -p -S -3000 | grep -c 'Нажмите'; }
 prompts_at_least() { [ "$(prompts)" -ge "$1" ]; }
 term_start console
@@ -87,7 +87,7 @@ wait_until 10 prompts_at_least 1 || fail "no prompt on the second screen"
 key_to_next_screen term_press Enter "Enter"
 expect_still_waiting 1
 key_to_next_screen term_type x "a second letter"
-wait_until 10 eval "pane_text | grep -q 'Глифоза'" || fail "no credit line on the last screen"
+wait_until 10 eval "grep -q 'Глифоза' <<<\"\$(pane_text)\"" || fail "no credit line on the last screen"
 expect_still_waiting 1
 term_type 7
 term_wait_end 30 || fail "a digit did not end the last wait"

@@ -52,7 +52,8 @@ for define in "" --define-prefix; do
   cp "$root/bin/glifoza.dll" "$WORK/pc$define/"
   run_headless "$WORK/pc$define/hello.exe"
 done
-x86_64-w64-mingw32-objdump -p "$WORK/pc/hello.exe" | grep -q 'DLL Name: glifoza.dll' ||
+imports() { x86_64-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/ {print $3}'; }
+grep -qx glifoza.dll <<<"$(imports "$WORK/pc/hello.exe")" ||
   fail "the program built through glifoza.pc does not use glifoza.dll"
 # The static library: the program carries the library (and its zlib) and needs no DLL of it.
 mkdir -p "$WORK/static"
@@ -60,7 +61,7 @@ mkdir -p "$WORK/static"
 x86_64-w64-mingw32-gcc -std=c99 -static -o "$WORK/static/hello.exe" "$source_dir/examples/hello.c" \
   $(pkg-config --define-prefix --static --cflags --libs glifoza) ||
   fail "hello.c did not build against libglifoza.a"
-! x86_64-w64-mingw32-objdump -p "$WORK/static/hello.exe" | grep -qi 'DLL Name: glifoza.dll' ||
+! grep -qix glifoza.dll <<<"$(imports "$WORK/static/hello.exe")" ||
   fail "the static program still imports glifoza.dll"
 run_headless "$WORK/static/hello.exe"
 
