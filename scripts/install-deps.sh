@@ -38,6 +38,7 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix
   libz-mingw-w64-dev
   wine64
+  googletest          # the Windows build's tests: GoogleTest's sources, built with the cross compiler
   zip                 # make windows-package
 )
 
