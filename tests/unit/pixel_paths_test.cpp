@@ -260,6 +260,7 @@ TEST(CellBlit, AHeightWithoutATableDrawsNothing) {
 // A framebuffer of one text row of `bytes`-byte pixels, its lines starting on a cache line (as a
 // screen's do), with a margin on every side that must stay untouched.
 struct WideRow {
+  static constexpr int kMaxShift = 8;  // how far a test may move `first` on
   int height, bytes, columns;
   std::size_t pitch;
   std::vector<std::uint8_t> storage;
@@ -269,7 +270,7 @@ struct WideRow {
         bytes(b),
         columns(c),
         pitch(static_cast<std::size_t>(c) * 8 * b + 2 * kGuard),
-        storage(pitch * (h + 2) + 64, kUntouched) {
+        storage(pitch * (h + 2) + 64 + kMaxShift, kUntouched) {
     const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
     first = storage.data() + (64 - address % 64) % 64;
   }
