@@ -114,6 +114,12 @@ install(CODE "
        DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
 " COMPONENT development)
 
+# Suppression files for valgrind and ThreadSanitizer, for programs that use the library: what the
+# libraries its window is made with (SDL 2, Xlib, xcb, D-Bus) keep or do unseen.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/suppressions/valgrind.supp
+              ${PROJECT_SOURCE_DIR}/packaging/suppressions/thread-sanitizer.supp
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/glifoza COMPONENT development)
+
 # The manual pages of section 3: one a group, and under each function's name a link to its
 # group's page (the names of a page's NAME line).
 file(GLOB glifoza_man3 CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man3/*.3)

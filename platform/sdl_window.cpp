@@ -377,8 +377,11 @@ bool DisplayAnswers() {
     std::condition_variable done;
     bool finished = false;
   };
-  auto probe = std::make_shared<Probe>();
-  std::thread([probe, open, close] {
+  // One probe for the run (the answer is kept), never freed: its thread may outlive the wait,
+  // and the count a shared pointer would share between the two orders the freeing in a way that
+  // a race detector in the program cannot see inside a library built without it.
+  static Probe* const probe = new Probe;
+  std::thread([open, close] {
     if (Display* display = open(nullptr)) close(display);
     std::lock_guard<std::mutex> hold(probe->lock);
     probe->finished = true;

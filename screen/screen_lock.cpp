@@ -23,19 +23,27 @@ bool ScreenLock::RaiseWindowFlag() {
 
 void ScreenLock::LockFromWindow() {
   windowSide.lock();
-  if (RaiseWindowFlag()) return;
-  std::unique_lock<std::mutex> hold(waitLock);
-  flagLowered.wait(hold, [this] { return programFlag.load(std::memory_order_seq_cst) == 0; });
+  if (!RaiseWindowFlag()) {
+    std::unique_lock<std::mutex> hold(waitLock);
+    flagLowered.wait(hold, [this] { return programFlag.load(std::memory_order_seq_cst) == 0; });
+  }
+  TellRaceDetectorAcquired(this);
 }
 
 bool ScreenLock::TryLockFromWindow() {
   if (!windowSide.try_lock()) return false;
-  if (RaiseWindowFlag()) return true;
-  UnlockFromWindow();
+  if (RaiseWindowFlag()) {
+    TellRaceDetectorAcquired(this);
+    return true;
+  }
+  windowFlag.store(0, std::memory_order_seq_cst);
+  WakeWaiters();
+  windowSide.unlock();
   return false;
 }
 
 void ScreenLock::UnlockFromWindow() {
+  TellRaceDetectorReleased(this);
   windowFlag.store(0, std::memory_order_seq_cst);
   WakeWaiters();
   windowSide.unlock();

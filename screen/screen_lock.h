@@ -12,11 +12,33 @@
 // no window thread can exist (a window served in turns), both sides order their flags with
 // sequentially consistent operations. A side that finds the other's flag up waits on a
 // condition variable.
+//
+// ThreadSanitizer sees neither the order that the process barrier gives the flags nor, in a
+// library built without it that runs in a program built with it, any of the flags at all; what
+// it sees are the memory calls on both sides (the picture cleared by the program, copied by the
+// window's thread), which it would report as races. So each side tells it, at the moment it has
+// the lock and the moment it lets it go, through the tool's own calls: weak references that the
+// tool's runtime fills in when the program runs under it, and that stay empty (one test of a
+// pointer) when it does not.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+
+#if defined(__GNUC__) && !defined(_WIN32)
+extern "C" void __tsan_acquire(void* address) __attribute__((weak));
+extern "C" void __tsan_release(void* address) __attribute__((weak));
+inline void TellRaceDetectorAcquired(void* lock) {
+  if (__tsan_acquire) __tsan_acquire(lock);
+}
+inline void TellRaceDetectorReleased(void* lock) {
+  if (__tsan_release) __tsan_release(lock);
+}
+#else
+inline void TellRaceDetectorAcquired(void*) {}
+inline void TellRaceDetectorReleased(void*) {}
+#endif
 
 class ScreenLock {
  public:
@@ -29,18 +51,29 @@ class ScreenLock {
 
   // The program's side, counted: only the first level raises the flag.
   void lock() {
-    if (depth++ == 0 && !RaiseProgramFlag()) WaitForWindow();
+    if (depth++ == 0) {
+      if (!RaiseProgramFlag()) WaitForWindow();
+      TellRaceDetectorAcquired(this);
+    }
   }
   bool try_lock() {
-    if (depth > 0 || RaiseProgramFlag()) {
+    if (depth > 0) {
       ++depth;
+      return true;
+    }
+    if (RaiseProgramFlag()) {
+      ++depth;
+      TellRaceDetectorAcquired(this);
       return true;
     }
     LowerProgramFlag();
     return false;
   }
   void unlock() {
-    if (--depth == 0) LowerProgramFlag();
+    if (--depth == 0) {
+      TellRaceDetectorReleased(this);
+      LowerProgramFlag();
+    }
   }
 
   // The window's side (any thread but the program's); not counted.

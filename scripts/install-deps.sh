@@ -72,6 +72,7 @@ test_packages=(
   lintian             # the Debian package checked
   abigail-tools       # the library's ABI held against its baseline (abidw, abidiff)
   man-db              # the manual pages rendered and checked for warnings
+  valgrind            # a program of its own run under valgrind with the shipped suppressions
   chromium            # the web page's test, headless
   fonts-dejavu-core   # the web page's test: a font for the browser
 )
