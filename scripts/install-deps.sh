@@ -38,8 +38,10 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix
   libz-mingw-w64-dev
   wine64
+  wine                # the wine, wineboot, wineserver and wineconsole commands of the 64-bit loader
   googletest          # the Windows build's tests: GoogleTest's sources, built with the cross compiler
   zip                 # make windows-package
+  unzip               # the Windows package's test unpacks it
 )
 
 # The tests, benchmarks and fuzzers. A new test tool goes here, one package a line, with what
