@@ -39,6 +39,7 @@ void MakeTone(int frequency, int durationMs, int rate) {
   ProcessRecord::Sound& tone = Sound();
   if (tone.frequency == frequency && tone.durationMs == durationMs && tone.rate == rate) return;
   const int count = rate * durationMs / 1000;
+  tone.frequency = 0;  // no tone while it is made: its memory may not be there (that throws)
   tone.samples.assign(static_cast<size_t>(count), 0.0f);
   for (int i = 0; i < count; ++i)
     tone.samples[i] = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * frequency * i / rate));
@@ -59,6 +60,11 @@ void PlayBeep(int frequency, int durationMs) {
     std::this_thread::sleep_until(end);
     return;
   }
+  // The device is closed however the beep ends, a tone without memory for its samples included.
+  struct OpenDevice {
+    SDL_AudioDeviceID id;
+    ~OpenDevice() { CloseAudio(id); }
+  } open{device};
   MakeTone(frequency, durationMs, obtained.freq);
   const std::vector<float>& samples = Sound().samples;
   SDL_QueueAudio(device, samples.data(), static_cast<Uint32>(samples.size() * sizeof(float)));
@@ -71,5 +77,4 @@ void PlayBeep(int frequency, int durationMs) {
   // ... and the last buffer it took is still being played.
   if (obtained.freq > 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(1000 * obtained.samples / obtained.freq));
-  CloseAudio(device);
 }

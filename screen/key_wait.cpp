@@ -69,9 +69,11 @@ void HandleConsoleKeyEvent(ScreenContext* screen, const ConsoleKeyEvent& event) 
 void DrainConsoleInput(ScreenContext* screen) {
   ScreenContext::KeyWait& w = screen->keyWait;
   if (!w.closeHandlerRegistered) {
-    w.closeHandlerRegistered = true;
+    // Taking the handler may need a thread the system refuses (it throws): the next wait tries
+    // again.
     Platform(screen).setConsoleCloseHandler(screen, ConsoleCloseHandler);
     RegisterEndHandler(screen, RemoveConsoleCloseHandler);
+    w.closeHandlerRegistered = true;
   }
   ConsoleDevice* console = Platform(screen).console;
   if (console == nullptr) {

@@ -23,6 +23,9 @@
  *   program built against an older header keeps working with a newer library. A record is read
  *   only up to the last field that its size holds whole; one too short for the fields a call
  *   needs is GLZ_ERROR_ARGUMENT.
+ * - Memory that runs out, or a thread the system will not create, is a status too:
+ *   GLZ_ERROR_MEMORY or GLZ_ERROR_BACKEND with its message, and the call leaves the screen as it
+ *   was (glz_set_mode's one exception is said there).
  * - The library never exits the process, aborts, or installs a signal handler by itself. The
  *   terminal back end changes the terminal's modes while its screen is open (and restores them
  *   on every way out: glz_close, exit(), Ctrl+C, SIGTERM, SIGHUP, Ctrl+Z and fg); it installs the
@@ -163,7 +166,10 @@ GLZ_API int glz_open(const glz_open_options* options, glz_screen** screen);
  * colours, the cursor (top-left cell) and the text view (the whole screen) start as the new
  * mode's. A window that cannot open leaves the screen in mode 0 (text in the terminal)
  * and returns GLZ_ERROR_BACKEND; a number without a mode is GLZ_ERROR_MODE and changes nothing.
- * Mode 0 closes the window and goes back to the text console. */
+ * No memory for the mode's picture or its window, or no thread for the window, is
+ * GLZ_ERROR_MEMORY or GLZ_ERROR_BACKEND and changes nothing, except where the new window itself
+ * fails so once the old one has closed: the screen is then in mode 0, as when a window cannot
+ * open. Mode 0 closes the window and goes back to the text console. */
 GLZ_API int glz_set_mode(glz_screen* screen, int32_t mode);
 /* Closes the window, gives the terminal back as it was, frees the screen. NULL, and a handle
  * closed before, are allowed and do nothing. Any thread may close a screen: a wait another thread

@@ -249,6 +249,7 @@ void Sequence(Run& run) {
   key.code = 'k';
   CALL(false, glz_push_event(screen, &key));
   CALL(false, glz_wait_event(screen, 0, &got));
+  CALL(false, glz_beep(screen, 440, 20));
   CALL(false, glz_wake(screen));
   CALL(false, glz_wait_event(screen, 0, &got));
   CALL(true, glz_set_mode(screen, GLZ_MODE_640X480X256));
