@@ -212,12 +212,13 @@ std::int32_t SetScreenMode(ScreenContext* c, std::int32_t mode, std::int32_t dep
   // leaves the old screen as it was.
   std::unique_ptr<GraphicsScreen> s = NewScreen(c, mode, *row, depth, pages, flags);
   if (!s) return ModeOutOfMemory;
-  ScreenWindow* prepared = PrepareScreenWindow(c, Platform(c).window, s.get());
+  std::unique_ptr<ScreenWindow, void (*)(ScreenWindow*)> prepared(
+      PrepareScreenWindow(c, Platform(c).window, s.get()), DropScreenWindow);
   CloseOpenScreen(c, prepared != nullptr);
   // Without a window the console carries on, on its own rows (an opening that runs out of memory
   // throws from here on).
   if (closed) c->textView = TextView{};
-  s->window = OpenWindow(s.get(), c, prepared);
+  s->window = OpenWindow(s.get(), c, prepared.release());
   if (!s->window) return 1;
 
   {

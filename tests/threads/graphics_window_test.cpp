@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -372,6 +373,36 @@ TEST_F(GraphicsTest, ASwitchClosesTheOldWindowForTheNextAndEveryOtherEndClosesIt
     CloseGraphicsScreen(context);
     EXPECT_EQ(recorder.Calls(), c.calls) << c.what;
   }
+}
+
+// A window whose opening runs out of memory on the window's thread: the failure is thrown on
+// the program's thread once that thread has ended, and the console is in charge.
+void* OutOfMemoryOpen(const WindowRequest*) { throw std::bad_alloc(); }
+const WindowBackend kOutOfMemoryWindow = {
+    OutOfMemoryOpen, RecorderClose, RecorderPalette, RecorderLines, RecorderPresent,
+    RecorderEvents,  nullptr,       nullptr,         RecorderShow,  RecorderCloseForNext};
+
+TEST_F(GraphicsTest, AWindowThatRunsOutOfMemoryOpeningThrowsOnTheProgramsThreadAndLeavesNoThread) {
+  platform.services.window = &kOutOfMemoryWindow;
+  const int threads = ThreadCount();
+  EXPECT_THROW(SetScreenMode(context, 12, 8, 0, 0), std::bad_alloc);
+  EXPECT_FALSE(GraphicsScreenOpen(context));
+  EXPECT_EQ(ThreadCount(), threads);
+  Print("A");  // the console carries on
+  EXPECT_EQ(platform.consoleRows[0][0], 'A');
+}
+
+TEST_F(GraphicsTest, APreparedWindowThatIsDroppedEndsItsThreadWithoutOpening) {
+  {
+    std::lock_guard<std::mutex> hold(recorder.lock);
+    recorder.calls.clear();
+  }
+  const int threads = ThreadCount();
+  ScreenWindow* prepared = PrepareScreenWindow(context, &kRecordingWindow, nullptr);
+  ASSERT_NE(prepared, nullptr);
+  DropScreenWindow(prepared);
+  EXPECT_EQ(recorder.Calls(), "");
+  EXPECT_EQ(ThreadCount(), threads);
 }
 
 // ---- A display that goes away ---------------------------------------------------------------
