@@ -83,13 +83,19 @@ struct Output {
 
 // The picture's rows, each behind its filter byte, deflated into IDAT chunks.
 bool WriteImageData(Output& out, const PngPicture& picture, std::string& message) {
+  std::vector<std::uint8_t> row(1 + std::size_t(picture.width) * 3);
+  std::vector<std::uint8_t> chunk(ChunkLimit);
   z_stream z{};
   if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) {
     message = "cannot start the compression";
     return false;
   }
-  std::vector<std::uint8_t> row(1 + std::size_t(picture.width) * 3);
-  std::vector<std::uint8_t> chunk(ChunkLimit);
+  // The stream's memory goes however the writing ends: a chunk kept in memory may not find its
+  // own (that throws).
+  struct Ended {
+    z_stream& z;
+    ~Ended() { deflateEnd(&z); }
+  } ended{z};
   row[0] = FilterNone;
   bool ok = true;
   for (int y = 0; y <= picture.height && ok; ++y) {
@@ -107,7 +113,6 @@ bool WriteImageData(Output& out, const PngPicture& picture, std::string& message
       if (produced > 0) out.Chunk("IDAT", chunk.data(), produced);
     } while (ok && (z.avail_out == 0 || (last && result != Z_STREAM_END)));
   }
-  deflateEnd(&z);
   if (!ok) message = "the compression failed";
   return ok;
 }

@@ -50,6 +50,11 @@ if configure_and_build build-asan -DBUILD_TESTING=ON -DGLIFOZA_SANITIZE=address,
       echo "asan+ubsan: all $(basename "$program") passed" ||
       { echo "asan+ubsan: $(basename "$program") FAILED"; failed=$((failed + 1)); }
   done
+  # Every allocation of a run of public calls failed in turn; each run's end is a leak check.
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
+    ./build-asan/tests/interface/failure_points headless build-asan/fonts/glifoza-8x16.psf.gz &&
+    echo "asan+ubsan: every allocation failed in turn, no leak" ||
+    { echo "asan+ubsan: failure_points FAILED"; failed=$((failed + 1)); }
 else
   failed=$((failed + 1))
 fi
