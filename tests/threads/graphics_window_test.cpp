@@ -384,6 +384,7 @@ const WindowBackend kOutOfMemoryWindow = {
 
 TEST_F(GraphicsTest, AWindowThatRunsOutOfMemoryOpeningThrowsOnTheProgramsThreadAndLeavesNoThread) {
   platform.services.window = &kOutOfMemoryWindow;
+  std::thread([] {}).join();  // a sanitizer's own thread, started with the first, is there now
   const int threads = ThreadCount();
   EXPECT_THROW(SetScreenMode(context, 12, 8, 0, 0), std::bad_alloc);
   EXPECT_FALSE(GraphicsScreenOpen(context));
@@ -397,6 +398,7 @@ TEST_F(GraphicsTest, APreparedWindowThatIsDroppedEndsItsThreadWithoutOpening) {
     std::lock_guard<std::mutex> hold(recorder.lock);
     recorder.calls.clear();
   }
+  std::thread([] {}).join();  // a sanitizer's own thread, started with the first, is there now
   const int threads = ThreadCount();
   ScreenWindow* prepared = PrepareScreenWindow(context, &kRecordingWindow, nullptr);
   ASSERT_NE(prepared, nullptr);
