@@ -6,9 +6,9 @@
 // GLZ_ERROR_BACKEND, with a message saying so), a call that failed must leave the screen as it
 // was, and no more memory may be left held at the end than after the run without a failure
 // (under AddressSanitizer each child's end is a leak check as well).
-//   failure_points headless|window [FONT] [allocation N | thread N]
+//   failure_points headless|window|terminal [FONT] [allocation N | thread N]
 // With a point given, only that run is made, in this process (for a debugger); otherwise every
-// point in turn, in children. window needs a display.
+// point in turn, in children. window needs a display; terminal prints to standard output.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <glifoza/glifoza.h>
@@ -113,6 +113,7 @@ namespace {
 // ---- The run -------------------------------------------------------------------------------
 
 struct Run {
+  glz_backend backend = GLZ_BACKEND_HEADLESS;
   bool window = false;
   const char* font = nullptr;
   char folder[256] = "";  // the scratch folder for the pictures
@@ -216,7 +217,7 @@ void PrintChart(Run& run, glz_screen* screen) {
 
 void Sequence(Run& run) {
   glz_open_options options = GLZ_OPEN_OPTIONS_INIT;
-  options.backend = run.window ? GLZ_BACKEND_WINDOW : GLZ_BACKEND_HEADLESS;
+  options.backend = run.backend;
   options.title = "failure points";
   options.flags = GLZ_OPEN_KEEP_SIGNALS;
   glz_screen* screen = nullptr;
@@ -313,13 +314,25 @@ int RunChild(Run& run, long allocation, long thread, Counts* counts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || (std::strcmp(argv[1], "headless") != 0 && std::strcmp(argv[1], "window") != 0)) {
+  struct BackendName {
+    const char* name;
+    glz_backend backend;
+  };
+  constexpr BackendName kBackends[] = {{"headless", GLZ_BACKEND_HEADLESS},
+                                       {"window", GLZ_BACKEND_WINDOW},
+                                       {"terminal", GLZ_BACKEND_TERMINAL}};
+  Run run;
+  const BackendName* chosen = nullptr;
+  for (const BackendName& b : kBackends)
+    if (argc >= 2 && std::strcmp(argv[1], b.name) == 0) chosen = &b;
+  if (!chosen) {
     std::fprintf(stderr,
-                 "usage: failure_points headless|window [FONT] [allocation N | thread N]\n");
+                 "usage: failure_points headless|window|terminal [FONT] "
+                 "[allocation N | thread N]\n");
     return 2;
   }
-  Run run;
-  run.window = std::strcmp(argv[1], "window") == 0;
+  run.backend = chosen->backend;
+  run.window = run.backend == GLZ_BACKEND_WINDOW;
   int next = 2;
   if (argc > next && std::strcmp(argv[next], "allocation") != 0 &&
       std::strcmp(argv[next], "thread") != 0)
