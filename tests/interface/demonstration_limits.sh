@@ -36,7 +36,8 @@ limited_run() {
   term_start "$name" E2E_PRELOAD="$preload" "$@"
   wait_until 30 first_screen_or_end || fail "$name: nothing came to the terminal"
   # A screen that does not wait for its key is no screen: the run either waits now, or has ended
-  # with its message.
+  # with its message. (The pause gives a screen that does not wait the time to go by.)
+  term_finished || sleep 0.5
   if term_finished; then
     [ "$(term_status)" = 1 ] || fail "$name: the first screen did not wait for its key"
   else
