@@ -156,7 +156,7 @@ struct TemporaryFile {
       std::string candidate = stem;
       for (int i = 0; i < 6; ++i) candidate += Letters[random() % (sizeof Letters - 1)];
       fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-      if (fd >= 0) name = candidate;
+      if (fd >= 0) name = std::move(candidate);  // a move, which cannot fail once the file is
       if (fd >= 0 || errno != EEXIST) return fd >= 0;
     }
     return false;

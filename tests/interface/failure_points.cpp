@@ -4,11 +4,12 @@
 // once for each of them, with that one failing. Each child must end by itself (no abort, no
 // hang), every call must answer with a status (a failure that met a call is GLZ_ERROR_MEMORY or
 // GLZ_ERROR_BACKEND, with a message saying so), a call that failed must leave the screen as it
-// was, and no more memory may be left held at the end than after the run without a failure
-// (under AddressSanitizer each child's end is a leak check as well).
+// was, no file may be left behind, and no more memory may be left held at the end than after the
+// run without a failure (under AddressSanitizer each child's end is a leak check as well).
 //   failure_points headless|window|terminal [FONT] [allocation N | thread N]
 // With a point given, only that run is made, in this process (for a debugger); otherwise every
 // point in turn, in children. window needs a display; terminal prints to standard output.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <glifoza/glifoza.h>
@@ -280,6 +281,27 @@ Counts RunOnce(Run& run, long allocation, long thread) {
   return {allocations.load(), threads.load(), liveBlocks.load()};
 }
 
+// Files the run left in the scratch folder besides the pictures it saves; each is reported and
+// removed.
+int LeftFiles(const Run& run) {
+  int left = 0;
+  DIR* folder = opendir(run.folder);
+  if (!folder) return 0;
+  while (const dirent* entry = readdir(folder)) {
+    const char* name = entry->d_name;
+    if (!std::strcmp(name, ".") || !std::strcmp(name, "..") || !std::strcmp(name, "one.png") ||
+        !std::strcmp(name, "two.png"))
+      continue;
+    std::fprintf(stderr, "  a file left behind: %s\n", name);
+    char path[600];
+    std::snprintf(path, sizeof path, "%s/%s", run.folder, name);
+    unlink(path);
+    ++left;
+  }
+  closedir(folder);
+  return left;
+}
+
 // Runs the calls in a child process with the point failing; 0 when every check held.
 int RunChild(Run& run, long allocation, long thread, Counts* counts) {
   int channel[2];
@@ -307,6 +329,7 @@ int RunChild(Run& run, long allocation, long thread, Counts* counts) {
                  strsignal(WTERMSIG(status)));
     return 1;
   }
+  if (LeftFiles(run) > 0) return 1;
   if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
   return 0;
 }
