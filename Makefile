@@ -12,7 +12,7 @@ DEPS ?= build
 # The builds print their own progress, without make's lines about entering and leaving folders.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run test build deps test-deps clean fuzz deb install uninstall bench screenshots
+.PHONY: run test build deps test-deps clean fuzz deb install fonts-install uninstall bench screenshots
 
 deps:
 	@bash scripts/install-deps.sh $(DEPS)
@@ -42,12 +42,16 @@ bench: test-deps
 fuzz: test-deps
 	@FUZZ_SECONDS=$${FUZZ_SECONDS:-300} bash scripts/test-all.sh
 
-deb install: DEPS = build package
+deb install fonts-install: DEPS = build package
 deb: build
 	@bash packaging/build-deb.sh $(BUILD) $(BUILD)
 
 install: build
 	@cmake --install $(BUILD)
+
+# The fonts alone (the install's component "fonts"), with their X11 index and fontconfig rule.
+fonts-install: build
+	@cmake --install $(BUILD) --component fonts
 
 # Removes what `make install` put in place, as its build folder recorded it.
 uninstall:

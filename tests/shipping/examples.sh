@@ -28,9 +28,10 @@ same() {  # A B: the two pictures have the same pixels
   [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
 }
 
-# PICTURE EXPECTED-NAME: the picture against examples/expected/EXPECTED-NAME.png
+# PICTURE EXPECTED-NAME [FOLDER]: the picture against FOLDER/EXPECTED-NAME.png, by default in
+# examples/expected/
 hold() {
-  local picture=$1 want=$expected/$2.png
+  local picture=$1 want=${3:-$expected}/$2.png
   [ -f "$picture" ] || { fail "$2: the program showed no picture ($picture)"; return; }
   if [ "${UPDATE:-0}" = 1 ]; then
     mkdir -p "$expected" && cp "$picture" "$want" && echo "examples: wrote $want"
@@ -76,6 +77,10 @@ for n in 0 1; do
   same "$work/viewer/wait-$n.png.text.png" "$work/viewer-866/wait-$n.png.text.png" ||
     fail "viewer: page $((n + 1)) of the code page 866 file differs from the UTF-8 one"
 done
+# The README's first picture: the viewer showing a Russian and a Ukrainian paragraph.
+docs=$here/../../docs
+run paragraph "$esc" "$bin/viewer" "$docs/paragraph.txt"
+hold "$work/paragraph/wait-0.png" paragraph-640x480 "$docs"
 # A file that cannot be read is an error, and no screen opens.
 "$bin/viewer" "$work/none.txt" >"$work/none.out" 2>&1 && fail "viewer: a missing file was no error"
 grep -q none.txt "$work/none.out" || fail "viewer: the missing file's message: $(cat "$work/none.out")"
