@@ -2,7 +2,7 @@
 # $stage, $version and $arch):
 #   libglifoza1      the shared library, its symbols file and the ldconfig trigger
 #   libglifoza-dev   headers, the .so link, the static library, glifoza.pc, the CMake package,
-#                    the manual pages of section 3
+#                    the manual pages of section 3, the examples
 #   python3-glifoza  the Python package, which reaches the library through ctypes
 # Each tree is staged by `cmake --install --component` under $stage/shlibs/debian/, where
 # dpkg-gensymbols and dpkg-shlibdeps (for the program's package) look for it.
@@ -63,6 +63,12 @@ library_packages() {
     ln -s "$target.gz" "$page.gz"
   done
   add_docs "$tree" libglifoza-dev
+  # The examples where Debian keeps them, with the CMake project that builds them against the
+  # installed library (cmake -S . -B build in a copy of the folder).
+  local examples=$tree/usr/share/doc/libglifoza-dev/examples
+  mkdir -p "$examples"
+  install -m 0644 "$here/../examples/"{CMakeLists.txt,hello.c,hello.cpp,drawing.c,viewer.c,sample.txt} \
+    "$examples/"
   # What the static library needs besides itself: the packages of its Libs.private.
   pack "$tree" libglifoza-dev "zlib1g-dev"
 

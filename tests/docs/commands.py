@@ -208,7 +208,7 @@ RUN_HERE = {
     'make uninstall': lambda c, t: None if have_fonts() else print(f'skip {c}: no fonts'),
 }
 
-seen = set()
+seen, ran = set(), set()
 for name, text in documents():
     for command in commands(text):
         if (name, command) in seen:
@@ -219,7 +219,9 @@ for name, text in documents():
             if subprocess.run(['make', '-n', target], cwd=source, capture_output=True).returncode:
                 fail(f'{name}: `{command}`: no such target')
         if command in RUN_HERE:
-            RUN_HERE[command](command, text)
+            if command not in ran:  # once, where it is first given
+                ran.add(command)
+                RUN_HERE[command](command, text)
             print(f'ran {name}: {command}')
         elif command in EXERCISED:
             where, words = EXERCISED[command]

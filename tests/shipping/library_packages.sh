@@ -64,6 +64,23 @@ printf 'Source: glifoza\n\nPackage: libglifoza1\nArchitecture: any\n' >"$WORK/sy
   fail "pkg-config --modversion glifoza in the root"
 bash "$here/consumer.sh" root "$root" || fail "the consumer against the packages"
 
+# The examples of the -dev package, copied out and built as its folder says, with the root's
+# files only; each runs on a headless screen.
+examples=$root/usr/share/doc/libglifoza-dev/examples
+for f in CMakeLists.txt hello.c hello.cpp drawing.c viewer.c sample.txt; do
+  [ -f "$examples/$f" ] || fail "libglifoza-dev ships no examples/$f"
+done
+cp -r "$examples" "$WORK/examples"
+if cmake -S "$WORK/examples" -B "$WORK/examples/build" -DCMAKE_PREFIX_PATH="$root/usr" \
+     >"$WORK/examples.log" 2>&1 && cmake --build "$WORK/examples/build" >>"$WORK/examples.log" 2>&1; then
+  for program in hello hello_cpp drawing; do
+    LD_LIBRARY_PATH=$libdir GLIFOZA_BACKEND=headless "$WORK/examples/build/$program" </dev/null \
+      >"$WORK/examples-$program.out" 2>&1 || fail "the packaged example $program: $(cat "$WORK/examples-$program.out")"
+  done
+else
+  fail "the packaged examples do not build: $(tail -n 20 "$WORK/examples.log")"
+fi
+
 # Python: the module and the demonstration, in a terminal.
 python_env=(PYTHONPATH="$root/usr/lib/python3/dist-packages" LD_LIBRARY_PATH="$libdir" PYTHONDONTWRITEBYTECODE=1)
 env "${python_env[@]}" python3 -c 'import glifoza; print(glifoza.version_string())' >"$WORK/import" 2>&1 ||

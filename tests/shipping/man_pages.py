@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """The manual pages of section 3 held against the public header.
 
-  man_pages.py HEADER MANDIR
+  man_pages.py HEADER MANDIR [SOURCE_DIR]
 
 Fails when a public function has no page (or is named on two), when a page's synopsis differs
 from the header's prototype, when a status or a GLZ_ name of the header is documented nowhere,
 when a page refers to a page that does not exist, when a page's version is not the header's,
-or when man warns about a page."""
+or when man warns about a page. Given the sources, it also reads from the code what the pages
+must name: each status a call can return (the GLZ_ERROR_ names in its body and in the library's
+functions it calls) on the call's page, each GLIFOZA_ variable the library reads (and each word
+GLIFOZA_SIMD takes) under ENVIRONMENT of glifoza(3) and glifoza(1), and each file format the
+font loader reads on the page of glz_load_psf2."""
 import os
 import re
 import subprocess
@@ -54,8 +58,116 @@ def sections(path):
     return result
 
 
+def function_bodies(folders):
+    """The bodies of the functions defined at the top level of the C++ files in the folders."""
+    text = ""
+    for folder in folders:
+        for name in sorted(os.listdir(folder)):
+            if name.endswith(".cpp"):
+                text += open(os.path.join(folder, name), encoding="utf-8").read() + "\n"
+    bodies = {}
+    for match in re.finditer(r"^[A-Za-z][^\n;]*?\b(\w+)\(([^;{]*?)\)\s*(?:const\s*)?\{\n(.*?)^\}",
+                             text, re.S | re.M):
+        bodies[match.group(1)] = bodies.get(match.group(1), "") + match.group(3)
+    return bodies, text
+
+
+def returned_statuses(bodies, text):
+    """For each glz_ function, the statuses its body or the library functions it calls name."""
+    macros = {}  # a macro that fails, as GLZ_CHECK_SCREEN does: the statuses of its definition
+    for name, definition in re.findall(r"^#define (\w+)\(.*?\)((?:.*\\\n)*.*)$", text, re.M):
+        macros[name] = set(re.findall(r"\bGLZ_ERROR_\w+", definition))
+    memo = {}
+
+    def of(name, stack):
+        if name in memo:
+            return memo[name]
+        body = bodies[name]
+        found = set(re.findall(r"\bGLZ_ERROR_\w+", body))
+        for macro, statuses in macros.items():
+            if re.search(r"\b%s\(" % macro, body):
+                found |= statuses
+        for callee in set(re.findall(r"\b(\w+)\(", body)):
+            if callee in bodies and callee not in stack and not callee.startswith("glz_"):
+                found |= of(callee, stack | {name})
+        memo[name] = found
+        return found
+
+    return {name: of(name, {name}) for name in bodies if name.startswith("glz_")}
+
+
+def source_facts(source):
+    """What the code says the pages must name."""
+    bodies, text = function_bodies([os.path.join(source, "library")])
+    statuses = returned_statuses(bodies, text)
+    variables, code = set(), ""
+    for folder in ("library", "screen", "platform", "glyphs"):
+        for root, _, names in os.walk(os.path.join(source, folder)):
+            for name in names:
+                if name.endswith((".cpp", ".h")):
+                    code += open(os.path.join(root, name), encoding="utf-8").read()
+    variables = set(re.findall(r'getenv\("(GLIFOZA_\w+)"\)', code))
+    # The words GLIFOZA_SIMD takes: the names in the pixel paths' table.
+    paths = open(os.path.join(source, "screen", "pixel_path.cpp"), encoding="utf-8").read()
+    simd_words = set(re.findall(r'\{"(\w+)",', paths))
+    # The formats the font loader reads: each PSF version whose header it reads, and gzip.
+    fonts = open(os.path.join(source, "glyphs", "psf2_font.cpp"), encoding="utf-8").read()
+    formats = {"PSF" + v for v in re.findall(r"\bReadPsf(\d)Header\b", fonts)}
+    loader = open(os.path.join(source, "library", "font_file.cpp"), encoding="utf-8").read()
+    if "gzopen" in loader:
+        formats.add("gzip")
+    return statuses, variables, simd_words, formats
+
+
+def environment_entries(path):
+    """The ENVIRONMENT section of a page: variable -> the words of its entry."""
+    entries, current = {}, None
+    for line in sections(path).get("ENVIRONMENT", []):
+        shown = roff_text(line).strip()
+        if line.startswith(".TP"):
+            current = None
+        elif current is None and shown:
+            current = shown.split()[0]
+            entries[current] = ""
+        elif current:
+            entries[current] += " " + shown
+    return entries
+
+
+def check_sources(source, mandir, documented, problems):
+    statuses, variables, simd_words, formats = source_facts(source)
+    texts = {}
+    for page in set(documented.values()):
+        raw = open(os.path.join(mandir, page), encoding="utf-8").read()
+        texts[page] = "\n".join(roff_text(l) for l in raw.splitlines())
+    for name, returned in sorted(statuses.items()):
+        page = documented.get(name)
+        if page is None:
+            continue
+        for status in sorted(returned):
+            if not re.search(r"\b%s\b" % status, texts[page]):
+                problems.append(f"{page}: {name} can return {status}, which the page never names")
+    man1 = os.path.join(source, "docs", "glifoza.1")
+    for page in (os.path.join(mandir, "glifoza.3"), man1):
+        entries = environment_entries(page)
+        for variable in sorted(variables):
+            if variable not in entries:
+                problems.append(f"{os.path.basename(page)}: the library reads {variable}, "
+                                "which ENVIRONMENT does not name")
+        for word in sorted(simd_words):
+            if not re.search(r"\b%s\b" % word, entries.get("GLIFOZA_SIMD", "")):
+                problems.append(f"{os.path.basename(page)}: GLIFOZA_SIMD takes {word}, "
+                                "which its entry does not name")
+    page = documented.get("glz_load_psf2")
+    for fmt in sorted(formats):
+        if page and not re.search(r"\b%s\b" % fmt, texts[page]):
+            problems.append(f"{page}: glz_load_psf2 reads {fmt}, which the page never names")
+    return len(statuses), len(variables), len(formats)
+
+
 def main():
     header, mandir = sys.argv[1], sys.argv[2]
+    source = sys.argv[3] if len(sys.argv) > 3 else None
     functions, statuses, names, version = header_facts(header)
     problems = []
     pages = sorted(f for f in os.listdir(mandir) if f.endswith(".3"))
@@ -118,6 +230,10 @@ def main():
     for name in sorted(names):
         if not re.search(r"\b%s\b" % name, all_text):
             problems.append(f"{name}: the header defines it, no manual page mentions it")
+    if source:
+        calls, variables, formats = check_sources(source, mandir, documented, problems)
+        print(f"from the code: the statuses of {calls} calls, {variables} GLIFOZA_ variables, "
+              f"{formats} font formats")
     for p in problems:
         print(p)
     print(f"manual pages: {len(pages)} pages, {len(documented)} of {len(functions)} functions, "
