@@ -2,8 +2,9 @@
 // against what the desktop program shows (the terminal's chart, and the pictures of the text
 // screen in the 8x16 glyphs and of the graphics screens), its label read, and ended by a key;
 // then the awkward cases: keys that end no wait, keys that come together, full screen, a frozen
-// tab, a flood of keys, a reload in the middle, a tap, the Next and Run again buttons, the scale
-// at a phone's, a small and a large screen's size, and a page that cannot load its program. No
+// tab, a flood of keys, a reload in the middle, a tap, the Next and Run again buttons, a key or a
+// tap after the end, the picture in whole device pixels at five sizes and five device pixel
+// ratios (in screenshots), and a page that cannot load its program. No
 // message may reach the browser's console as an error. It prints how long a key takes to show
 // the next screen's first pixels.
 //
@@ -14,6 +15,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 import {startBrowser, startCuttingServer} from './browser.mjs';
 
@@ -125,14 +127,16 @@ async function checkPicture(page, n) {
       binary += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
     const box = canvas.getBoundingClientRect();
     return {width: canvas.width, height: canvas.height, hidden: canvas.hidden, rgba: btoa(binary),
-            shownWidth: box.width, shownHeight: box.height,
+            shownWidth: box.width, shownHeight: box.height, ratio: window.devicePixelRatio,
             rendering: getComputedStyle(canvas).imageRendering};
   }, n === 1 ? 'text-screen' : 'canvas');
   expect(!shown.hidden, 'the canvas is not on show');
-  // A whole scale, pixel for pixel; below its own size (a narrow window) any scale, smoothed.
-  const scale = shown.shownWidth / shown.width;
-  if (scale >= 1) {
-    expect(Number.isInteger(scale) && shown.shownHeight === shown.height * scale,
+  // A whole number of device pixels a picture pixel; below one (a narrow window) any scale,
+  // smoothed.
+  const scale = shown.shownWidth * shown.ratio / shown.width;
+  if (scale >= 0.999) {
+    expect(Math.abs(scale - Math.round(scale)) < 0.01 &&
+           Math.abs(shown.shownHeight * shown.ratio - shown.height * Math.round(scale)) < 0.01,
            `the canvas is shown at ${shown.shownWidth}x${shown.shownHeight}, no whole scale of its size`);
     expect(shown.rendering === 'pixelated', `the canvas is scaled with ${shown.rendering}`);
   } else {
@@ -201,6 +205,15 @@ async function checkEnd(page) {
   expect(s.screen === 4, `the run ended on screen ${s.screen} by the page's count`);
   const status = await page.$eval('#status', (element) => element.textContent);
   expect(/demonstration has ended/.test(status), `the page says "${status}"`);
+  // ... and so does the picture, over the credit screen whose "press any key" is true again.
+  const note = await page.evaluate(() => {
+    const shown = document.getElementById('ended-note'), on = document.getElementById('screen');
+    const n = shown.getBoundingClientRect(), s = on.getBoundingClientRect();
+    return {hidden: shown.hidden, text: shown.textContent.replace(/\s+/g, ' '),
+            inside: n.width > 0 && n.left >= s.left && n.right <= s.right && n.top >= s.top && n.bottom <= s.bottom};
+  });
+  expect(!note.hidden && note.inside && /has ended.*any key or tap/.test(note.text),
+         `the picture says "${note.hidden ? '' : note.text}" (${note.inside ? 'on' : 'off'} the picture)`);
   await checkPicture(page, 4);  // the credit screen stays
   expect(s.failure === null, `the program failed: ${s.failure}`);
 }
@@ -427,69 +440,201 @@ await checkRun('a tap and the Next button each end one wait; a mouse click on th
          'Run again reloaded the page');
 }, {width: 390, height: 844, hasTouch: true, isMobile: true});
 
-// The picture at the largest whole scale that fits the window under the header and above the
-// bar, or below its own size scaled down to fit where the window is narrower than it; the bar
-// with its buttons always in sight.
-const viewports = [
-  {width: 1920, height: 1080, scales: [2, 2, 2]},
-  {width: 1024, height: 768, scales: [1, 1, 1]},
-  {width: 390, height: 844, scales: ['fitted', 'fitted', 'fitted']},
-];
+// After the end, any key that would end a wait, or a tap on the screen, runs the demonstration
+// again on the same page; a modifier alone, a release or a repeat does not.
+await check('at the end any key or a tap on the screen runs it again', async () => {
+  const page = await openPage({width: 390, height: 844, hasTouch: true, isMobile: true});
+  await page.evaluate(() => { window.samePage = true; });
+  await runScreens(page);
+  await checkEnd(page);
+  await page.keyboard.down('Shift');
+  await page.keyboard.up('Shift');
+  await page.evaluate(() => document.dispatchEvent(new KeyboardEvent('keydown', {key: 'a', code: 'KeyA', repeat: true, bubbles: true})));
+  await afterTheEvents(page);
+  let s = await state(page);
+  expect(s.runs === 1 && s.ended, `Shift alone or a repeat started a run (runs ${s.runs})`);
+  await page.keyboard.press('q');
+  await waitFor(page, 'the run a key started', () => GlifozaPage.state.runs === 2 && GlifozaPage.state.started);
+  await runScreens(page);
+  await checkEnd(page);
+  await page.tap('#screen');
+  await waitFor(page, 'the run a tap started', () => GlifozaPage.state.runs === 3 && GlifozaPage.state.started);
+  await runScreens(page);
+  await checkEnd(page);
+  s = await state(page);
+  expect(await page.evaluate(() => window.samePage === true), 'a new run reloaded the page');
+  expectNoProblems(page);
+  await page.close();
+});
+
+// The picture at the largest whole number of device pixels a picture pixel that fits the window
+// under the header and above the bar, at every devicePixelRatio; below one device pixel, scaled
+// down to fit, smoothed, with the note; the bar with its buttons always in sight. Each
+// viewport and ratio gets one page, and each of the first three screens one screenshot, in which
+// every picture pixel must be a k x k square of its own colour, the colour of the expected
+// picture.
+const ratios = [1, 1.25, 1.5, 2, 3];
+const sizes = [[390, 844], [844, 390], [768, 1024], [1366, 768], [1920, 1080]];
+// The whole factors wanted for the text screen (640x400), the 640x350 and the 640x480 screen at
+// 1920x1080 and 1366x768 with a ratio of 1, as a person sees them: the others follow the rule.
+const wantedAtOne = {'1920x1080': [2, 2, 2], '1366x768': [1, 2, 1], '390x844': [0, 0, 0]};
 const scaleFigures = [];
 
-async function checkScale(page, viewport, i) {
-  await page.setViewport({width: viewport.width, height: viewport.height});
-  await waitFor(page, 'the picture fitted',
-                (w) => window.innerWidth === w && GlifozaPage.state.scale !== null, viewport.width);
-  await afterTheEvents(page);
+// The PNG of a screenshot as RGBA rows (8 bits a channel, no interlace, as Chromium writes it).
+function decodePng(data) {
+  let at = 8, width = 0, height = 0, type = 0;
+  const idat = [];
+  while (at < data.length) {
+    const length = data.readUInt32BE(at), kind = data.toString('latin1', at + 4, at + 8);
+    const body = data.subarray(at + 8, at + 8 + length);
+    if (kind === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      type = body[9];
+      expect(body[8] === 8 && body[12] === 0 && (type === 2 || type === 6), 'a screenshot PNG of another kind');
+    } else if (kind === 'IDAT') {
+      idat.push(body);
+    }
+    at += 12 + length;
+  }
+  const channels = type === 6 ? 4 : 3, stride = width * channels;
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const out = Buffer.alloc(width * height * 4);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0, b = previous[i];
+      const c = i >= channels ? previous[i - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = a;
+      else if (filter === 2) add = b;
+      else if (filter === 3) add = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + add) & 0xFF;
+    }
+    for (let x = 0; x < width; x++) {
+      line.copy(out, (y * width + x) * 4, x * channels, x * channels + 3);
+      out[(y * width + x) * 4 + 3] = 255;
+    }
+    previous = line;
+  }
+  return {width, height, rgba: out};
+}
+
+// The picture pixels whose k x k square at (left, top) of the shot is not all their colour; the
+// cells listed in `skip` (the console's cursor) are left out.
+function squaresDiffering(shot, left, top, k, expected, skip) {
+  let differing = 0, first = null;
+  for (let y = 0; y < expected.height; y++) {
+    for (let x = 0; x < expected.width; x++) {
+      if (skip && skip(x, y)) continue;
+      const want = (y * expected.width + x) * 3;
+      let same = true;
+      for (let dy = 0; dy < k && same; dy++) {
+        const sy = top + y * k + dy;
+        for (let dx = 0; dx < k; dx++) {
+          const sx = left + x * k + dx;
+          if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height) { same = false; break; }
+          const at = (sy * shot.width + sx) * 4;
+          if (shot.rgba[at] !== expected.rgb[want] || shot.rgba[at + 1] !== expected.rgb[want + 1] ||
+              shot.rgba[at + 2] !== expected.rgb[want + 2]) { same = false; break; }
+        }
+      }
+      if (!same && differing++ === 0) first = {x, y};
+    }
+  }
+  return {differing, first};
+}
+
+async function checkScale(page, where, n) {
   const m = await page.evaluate(() => {
     const picture = GlifozaPage.state.view === 'console' ? document.getElementById('text-screen') :
                                                            document.getElementById('canvas');
-    const box = (id) => {
-      const r = document.getElementById(id).getBoundingClientRect();
+    const box = (node) => {
+      const r = node.getBoundingClientRect();
       return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
     };
     const note = document.getElementById('note');
     return {
-      width: picture.width, height: picture.height, shown: box(picture.id),
-      screen: box('screen'), bar: box('bar'), next: box('next'), full: box('full-screen'),
-      innerWidth: window.innerWidth, innerHeight: window.innerHeight,
-      scrollWidth: document.documentElement.scrollWidth,
+      width: picture.width, height: picture.height, shown: box(picture),
+      screen: box(document.getElementById('screen')), bar: box(document.getElementById('bar')),
+      next: box(document.getElementById('next')), full: box(document.getElementById('full-screen')),
+      innerWidth: window.innerWidth, innerHeight: window.innerHeight, ratio: window.devicePixelRatio,
+      scrollWidth: document.documentElement.scrollWidth, cursor: GlifozaPage.cursor(),
       rendering: getComputedStyle(picture).imageRendering,
-      note: note.hidden ? '' : note.textContent, scale: GlifozaPage.state.scale};
+      note: note.hidden ? '' : note.textContent, devicePixels: GlifozaPage.state.devicePixels};
   });
-  const scale = m.shown.width / m.width;
-  const where = `${m.width}x${m.height} at ${viewport.width}x${viewport.height}`;
-  scaleFigures.push(`${where}: ${Number.isInteger(scale) ? `${scale}x` : `${(scale * 100).toFixed(1)}%`}` +
-                    ` (${Math.round(m.shown.width)}x${Math.round(m.shown.height)})`);
-  expect(Math.abs(m.shown.height / m.height - scale) < 0.01, `${where}: shown ${m.shown.width}x${m.shown.height}, out of proportion`);
+  const k = m.devicePixels;
+  const what = `${m.width}x${m.height} at ${where}`;
+  const perPixel = m.shown.width * m.ratio / m.width;
+  scaleFigures.push(`${what}: ${k ? `${k} device pixels a pixel` : `${(m.shown.width / m.width * 100).toFixed(1)}%, smoothed`}`);
+  expect(Math.abs(m.shown.height * m.ratio / m.height - perPixel) < 0.01,
+         `${what}: shown ${m.shown.width}x${m.shown.height}, out of proportion`);
   // Nothing is cut off, nothing needs scrolling sideways, and the buttons are in the window.
   for (const [name, r] of [['the picture', m.screen], ['the bar', m.bar], ['Next', m.next], ['Full screen', m.full]])
-    expect(r.left >= 0 && r.right <= m.innerWidth && r.top >= 0 && r.bottom <= m.innerHeight,
-           `${where}: ${name} reaches out of the ${m.innerWidth}x${m.innerHeight} window (${JSON.stringify(r)})`);
-  expect(m.scrollWidth <= m.innerWidth, `${where}: the page is ${m.scrollWidth} px wide`);
-  if (scale >= 1) {
-    expect(Number.isInteger(scale) && m.rendering === 'pixelated' && !m.note,
-           `${where}: scale ${scale}, rendered ${m.rendering}, note "${m.note}"`);
-    // One more whole factor would push the bar out of the window or the picture past its sides.
-    const grows = m.bar.bottom + m.height <= m.innerHeight && m.screen.width + m.width <= m.innerWidth;
-    expect(!grows, `${where}: ${scale}x, though ${scale + 1}x fits`);
-  } else {
+    expect(r.left >= 0 && r.right <= m.innerWidth + 0.01 && r.top >= 0 && r.bottom <= m.innerHeight + 0.01,
+           `${what}: ${name} reaches out of the ${m.innerWidth}x${m.innerHeight} window (${JSON.stringify(r)})`);
+  expect(m.scrollWidth <= m.innerWidth, `${what}: the page is ${m.scrollWidth} px wide`);
+  const wanted = wantedAtOne[where.replace(/ .*/, '')];
+  if (wanted && m.ratio === 1)
+    expect((k || 0) === wanted[n - 1], `${what}: ${k || 'fitted'}, not ${wanted[n - 1] || 'fitted'}`);
+  if (!k) {
     expect(m.rendering === 'auto' && /Scaled down to \d+%/.test(m.note),
-           `${where}: scaled to ${scale} with ${m.rendering}, note "${m.note}"`);
+           `${what}: scaled to ${perPixel} device pixels with ${m.rendering}, note "${m.note}"`);
+    // Below one device pixel a picture pixel: not even that fits.
+    expect(m.screen.width * m.ratio < m.width + 16 * m.ratio || m.bar.bottom + m.height / m.ratio > m.innerHeight,
+           `${what}: scaled down to ${perPixel} device pixels, though one fits`);
     expect(m.screen.width >= m.innerWidth - 16 || m.bar.bottom >= m.innerHeight - 2,
-           `${where}: scaled down to ${scale}, yet room is left around it`);
+           `${what}: scaled down, yet room is left around it`);
+    return;
   }
-  const wanted = viewport.scales[i];
-  expect(wanted === 'fitted' ? scale < 1 : scale === wanted, `${where}: ${scale}, not ${wanted}`);
+  expect(Math.abs(perPixel - k) < 0.01 && m.rendering === 'pixelated' && !/Scaled/.test(m.note),
+         `${what}: ${perPixel} device pixels a pixel (${k} wanted), rendered ${m.rendering}, note "${m.note}"`);
+  // One more device pixel a picture pixel would push the bar out of the window or the picture
+  // past its sides.
+  const grows = m.bar.bottom + m.height / m.ratio <= m.innerHeight &&
+                m.screen.width + m.width / m.ratio <= m.innerWidth;
+  expect(!grows, `${what}: ${k} device pixels a pixel, though ${k + 1} fit`);
+  // The screenshot: each picture pixel a k x k square of its colour.
+  const shot = decodePng(Buffer.from(await page.screenshot({type: 'png'})));
+  const left = m.shown.left * m.ratio, top = m.shown.top * m.ratio;
+  const cursor = n === 1 ? (x, y) => (x >> 3) === m.cursor.x && (y >> 4) === m.cursor.y : null;
+  let best = null;
+  for (const x of new Set([Math.floor(left), Math.round(left), Math.ceil(left)]))
+    for (const y of new Set([Math.floor(top), Math.round(top), Math.ceil(top)])) {
+      const found = squaresDiffering(shot, x, y, k, pictures[n], cursor);
+      if (!best || found.differing < best.differing) best = {...found, x, y};
+    }
+  if (best.differing) {
+    const out = path.join(os.tmpdir(), `glifoza-web-scale-${where.replace(/\W+/g, '_')}-${n}.png`);
+    fs.writeFileSync(out, Buffer.from(await page.screenshot({type: 'png'})));
+    throw new Error(`${what}: ${best.differing} picture pixels are no ${k}x${k} square of their colour, ` +
+                    `the first at ${best.first.x},${best.first.y} (picture at ${left},${top}; the screenshot: ${out})`);
+  }
 }
 
-await checkRun('the picture takes the largest whole scale that fits, or is fitted below its size', async (page) => {
-  await runScreens(page, async (p, i) => {
-    if (i === 3) return;  // the credit screen is the same canvas as screen 3
-    for (const viewport of viewports) await checkScale(p, viewport, i);
-    await p.setViewport({width: 1400, height: 1200});
-  });
+await check('each picture pixel is a whole square of device pixels, at every ratio and size', async () => {
+  for (const [width, height] of sizes) {
+    for (const ratio of ratios) {
+      const phone = Math.min(width, height) < 500;
+      const page = await openPage({width, height, deviceScaleFactor: ratio, isMobile: phone, hasTouch: phone});
+      const where = `${width}x${height} ratio ${ratio}`;
+      let taken = 0;
+      for (let n = 1; n <= 3; n++) {
+        await waitForRest(page, taken, `${where}: screen ${n}`);
+        await afterTheEvents(page);
+        await checkScale(page, where, n);
+        taken = await pressKey(page, 'Enter');
+      }
+      expectNoProblems(page);
+      await page.close();
+    }
+  }
   for (const figure of scaleFigures) console.log(`  ${figure}`);
 });
 

@@ -19,6 +19,7 @@ var GlifozaPage = (function () {
     label: document.getElementById('label'),
     status: document.getElementById('status'),
     note: document.getElementById('note'),
+    endedNote: document.getElementById('ended-note'),
     next: document.getElementById('next'),
     fullScreen: document.getElementById('full-screen'),
     again: document.getElementById('again'),
@@ -41,7 +42,8 @@ var GlifozaPage = (function () {
     ended: false,
     exitCode: null,
     failure: null,
-    scale: null,           // the picture's scale on the page
+    scale: null,           // the picture's scale on the page, in CSS pixels a picture pixel
+    devicePixels: null,    // the device pixels a picture pixel takes, when a whole number
   };
 
   // ---- The label: where the visitor is, and what to do ----------------------------------
@@ -194,14 +196,19 @@ var GlifozaPage = (function () {
 
   // The cursor is an underline over the text screen, not part of its picture: two pixel lines at
   // the bottom of its cell.
+  // The cursor's line, laid out as the picture is: at a whole number k of device pixels a pixel,
+  // in k CSS pixels a pixel shrunk by the ratio, so that it covers whole device pixels too.
   function placeCursor() {
-    var mark = element.cursor, scale = state.scale || 1;
+    var mark = element.cursor, k = state.devicePixels;
+    var factor = k || state.scale || 1, ratio = k ? window.devicePixelRatio || 1 : 1;
     mark.hidden = state.view !== 'console' || state.ended;
     var line = cellHeight >= 14 ? 2 : 1;
-    mark.style.left = cursor.x * 8 * scale + 'px';
-    mark.style.top = (cursor.y * cellHeight + cellHeight - line) * scale + 'px';
-    mark.style.width = 8 * scale + 'px';
-    mark.style.height = line * scale + 'px';
+    var x = cursor.x * 8 * factor, y = (cursor.y * cellHeight + cellHeight - line) * factor;
+    mark.style.left = mark.style.top = '0px';
+    mark.style.width = 8 * factor + 'px';
+    mark.style.height = line * factor + 'px';
+    mark.style.transform = (ratio !== 1 ? 'scale(' + 1 / ratio + ') ' : '') +
+        'translate(' + x + 'px, ' + y + 'px)';
   }
 
   // A closed window's canvas stays on show until the console is written to again.
@@ -266,13 +273,16 @@ var GlifozaPage = (function () {
         parseFloat(style.marginBottom);
   }
 
-  function frame(node) {  // border and padding around the picture
+  function frame(node) {  // margin, border and padding around the picture
     var style = getComputedStyle(node);
+    var sum = function (sides) {
+      return sides.reduce(function (total, side) { return total + parseFloat(style[side]); }, 0);
+    };
     return {
-      width: parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth) +
-          parseFloat(style.paddingLeft) + parseFloat(style.paddingRight),
-      height: parseFloat(style.borderTopWidth) + parseFloat(style.borderBottomWidth) +
-          parseFloat(style.paddingTop) + parseFloat(style.paddingBottom),
+      width: sum(['marginLeft', 'marginRight', 'borderLeftWidth', 'borderRightWidth',
+                  'paddingLeft', 'paddingRight']),
+      height: sum(['marginTop', 'marginBottom', 'borderTopWidth', 'borderBottomWidth',
+                   'paddingTop', 'paddingBottom']),
     };
   }
 
@@ -288,29 +298,105 @@ var GlifozaPage = (function () {
     };
   }
 
-  // The picture at the largest whole scale that fits its room; where not even its own size fits
-  // (a phone, a small window), scaled down smoothly to fit, which the bar says.
+  // The picture at the largest whole number of the screen's own pixels (device pixels) a picture
+  // pixel that fits its room: its CSS size is that number over devicePixelRatio times the mode's
+  // size, so that at a ratio of 1.25 or 1.5 every picture pixel is still a square of whole device
+  // pixels, never smoothed. Where not even one device pixel a picture pixel fits (a narrow window
+  // at a ratio of 1), the picture is scaled down smoothly to fit, which the bar says. In a window
+  // taller than wide (a phone held upright) the width is what limits it, with the bar below.
   function fit() {
     var picture = state.view === 'console' ? element.textScreen : element.canvas;
     if (!picture.width || !picture.height) return;
-    var scale = 1;
+    var ratio = window.devicePixelRatio || 1;
+    var scale = 1, whole = 0;
+    var step = deviceStep(ratio);
+    element.screen.style.marginLeft = element.screen.style.marginTop = '';  // the frame's own
+    // Placed on whole device pixels, the picture moves down to the next step below the header.
+    var top = picture.getBoundingClientRect().top;
+    var down = Math.ceil(top / step - 1e-6) * step - top;
     for (var pass = 0; pass < 2; pass++) {  // the note can change the bar's height
       var space = room();
-      scale = Math.min(space.width / picture.width, space.height / picture.height);
-      scale = scale >= 1 ? Math.floor(scale) : Math.max(scale, 0.1);
-      var note = scale < 1 ? 'Scaled down to ' + Math.round(scale * 100) +
-          '% to fit, and smoothed: a larger window shows every pixel.' : '';
+      whole = Math.floor(Math.min(space.width * ratio / picture.width,
+                                  (space.height - down) * ratio / picture.height) + 1e-6);
+      var upright = window.innerHeight > window.innerWidth;
+      var wider = upright && Math.floor(space.height * ratio / picture.width + 1e-6) > whole;
+      var note;
+      if (whole >= 1) {
+        scale = whole / ratio;
+        note = wider ? 'Turn the screen for a larger picture.' : '';
+      } else {
+        scale = Math.max(Math.min(space.width / picture.width, space.height / picture.height), 0.1);
+        note = 'Scaled down to ' + Math.round(scale * 100) +
+            '% to fit, and smoothed: a larger window shows every pixel.' +
+            (wider ? ' Turn the screen for a larger picture.' : '');
+      }
       if (note === element.note.textContent) break;
       element.note.textContent = note;
       element.note.hidden = !note;
     }
     state.scale = scale;
-    element.screen.classList.toggle('smooth', scale < 1);
+    state.devicePixels = whole >= 1 ? whole : null;
+    element.screen.classList.toggle('smooth', whole < 1);
+    // The layout counts in 64ths of a CSS pixel, which cannot hold every whole number of device
+    // pixels (640 of them at a ratio of 3 are 213.33 CSS pixels), and the browser resamples a
+    // picture whose box is off by a fraction. So the picture is laid out at k CSS pixels a pixel
+    // and shrunk by the ratio (a transform, which is exact), inside the screen's box of the
+    // picture's size rounded up to those 64ths.
+    var exact = whole >= 1;
     [element.textScreen, element.canvas].forEach(function (node) {
-      node.style.width = node.width * scale + 'px';
-      node.style.height = node.height * scale + 'px';
+      var factor = exact ? whole : scale;
+      node.style.width = node.width * factor + 'px';
+      node.style.height = node.height * factor + 'px';
+      node.style.transform = exact && ratio !== 1 ? 'scale(' + 1 / ratio + ')' : '';
     });
+    var box = function (n) { return Math.ceil(n * scale * 64 - 1e-6) / 64 + 'px'; };
+    element.screen.style.width = exact ? box(picture.width) : '';
+    element.screen.style.height = exact ? box(picture.height) : '';
+    if (exact) {
+      placeOnDevicePixels(picture, step);
+    } else {
+      element.screen.style.marginTop = '';
+      element.screen.style.marginLeft = 'auto';  // centred, as nothing needs a whole pixel here
+    }
     placeCursor();
+  }
+
+  // The smallest CSS length that is a whole number of device pixels and that the layout holds
+  // exactly (it counts in 64ths of a CSS pixel): 1 at a ratio of 1 or 3, 4 at 1.25, 2 at 1.5.
+  function deviceStep(ratio) {
+    for (var n = 1; n <= 64 * 8; n++) {
+      var device = n / 64 * ratio;
+      if (Math.abs(device - Math.round(device)) < 1e-6) return n / 64;
+    }
+    return 1;
+  }
+
+  // The picture's top left corner on a whole device pixel: the picture is centred by hand, to
+  // such a step, and moved down from under the header to the next one. Anything else would put
+  // every picture pixel across a boundary of device pixels, and the browser would resample it.
+  function placeOnDevicePixels(picture, step) {
+    var screen = element.screen;
+    screen.style.marginLeft = screen.style.marginTop = '';
+    var box = picture.getBoundingClientRect();
+    var width = document.documentElement.clientWidth;
+    var left = Math.max(0, Math.floor((width - box.width) / 2 / step + 1e-6) * step);
+    var top = Math.ceil(box.top / step - 1e-6) * step;
+    var style = getComputedStyle(screen);
+    screen.style.marginLeft = parseFloat(style.marginLeft) + left - box.left + 'px';
+    screen.style.marginTop = parseFloat(style.marginTop) + top - box.top + 'px';
+  }
+
+  // A change of devicePixelRatio (the page's zoom, a window moved to another screen) fits the
+  // picture again; the query is made anew for each ratio.
+  function followPixelRatio() {
+    if (!window.matchMedia) return;
+    var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    var changed = function () {
+      query.removeEventListener('change', changed);
+      fit();
+      followPixelRatio();
+    };
+    query.addEventListener('change', changed);
   }
 
   // ---- Full screen -----------------------------------------------------------------------
@@ -355,9 +441,23 @@ var GlifozaPage = (function () {
     if (inputWaiter) inputWaiter();
   }
 
+  // After the end, any key that would have ended a wait starts the run again: a press, not its
+  // release or its repeats, and not a modifier alone or one of the browser's shortcuts.
+  function startsAgain(event) {
+    return state.ended && state.failure === null && event.type === 'keydown' && !event.repeat &&
+        !event.isComposing && !browserKeeps(event) && !event.altKey &&
+        !/^(Control|Alt|Shift|Meta|OS|CapsLock|NumLock|ScrollLock|Fn)/.test(event.key || '');
+  }
+
   function onKey(event) {
     var down = event.type === 'keydown';
     if (/^(Control|Alt|Shift)(Left|Right)$/.test(event.code)) held[event.code] = down;
+    if (startsAgain(event)) {
+      event.preventDefault();
+      allowSound();
+      run();
+      return;
+    }
     if (!taking()) return;  // before the run and after it the keys are the page's
     if (!browserKeeps(event)) event.preventDefault();
     if (down) allowSound();
@@ -509,6 +609,7 @@ var GlifozaPage = (function () {
     document.body.classList.add('ended');
     placeCursor();
     say('The demonstration has ended.');
+    element.endedNote.hidden = false;
     element.next.hidden = true;
     element.again.hidden = false;
     element.again.focus();
@@ -602,6 +703,7 @@ var GlifozaPage = (function () {
     document.body.classList.remove('ended', 'failed', 'flash');
     document.body.classList.add('loading');
     element.again.hidden = true;
+    element.endedNote.hidden = true;
     showLabel();
     show('console');
   }
@@ -654,7 +756,8 @@ var GlifozaPage = (function () {
   element.screen.addEventListener('pointerup', function (event) {
     if (!touches[event.pointerId]) return;
     delete touches[event.pointerId];
-    pageKey();
+    if (state.ended && state.failure === null) run();  // after the end a tap starts it again
+    else pageKey();
   });
   element.screen.addEventListener('pointercancel', function (event) {
     delete touches[event.pointerId];
@@ -663,6 +766,7 @@ var GlifozaPage = (function () {
   document.addEventListener('keyup', onKey);
   window.addEventListener('blur', function () { held = {}; });
   window.addEventListener('resize', fit);
+  followPixelRatio();
   document.addEventListener('fullscreenchange', function () {
     element.fullScreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
     fit();
