@@ -134,10 +134,30 @@ def ran_hello(command, text):
 
 
 def ran_fonts_install(command, text):
-    # What the target runs, into a staging root instead of the system.
+    # What the target runs, into a staging root instead of the system. The install leaves its
+    # manifest and the staging root's name in the build folder for `make uninstall`: both are
+    # put back as they were afterwards, so that an install of the person's own is still the one
+    # `make uninstall` takes back.
     if not have_fonts():
         print(f'skip {command}: the build has no fonts (their tools are not installed)')
         return
+    kept = {}
+    for name in ('install_manifest_fonts.txt', 'install_destdir.txt'):
+        path = os.path.join(build, name)
+        kept[path] = open(path, 'rb').read() if os.path.exists(path) else None
+    try:
+        staged_install(command)
+    finally:
+        for path, content in kept.items():
+            if content is None:
+                if os.path.exists(path):
+                    os.remove(path)
+            else:
+                with open(path, 'wb') as f:
+                    f.write(content)
+
+
+def staged_install(command):
     root = os.path.join(scratch, 'root')
     done = subprocess.run(['cmake', '--install', build, '--component', 'fonts'],
                           env=dict(environment, DESTDIR=root), capture_output=True, timeout=120)
@@ -150,24 +170,16 @@ def ran_fonts_install(command, text):
             fail(f'{command}: no {want} installed')
     if any('/bin/' in p or '/lib' in p for p in installed):
         fail(f'{command}: installs more than the fonts: {installed}')
-    # make uninstall takes back what the manifest lists: here from a folder holding this
-    # install's manifest alone, so that nothing the build installed for real is touched, and with
-    # the system's font caches left alone.
-    manifest = os.path.join(build, 'install_manifest_fonts.txt')
+    # make uninstall takes back what the manifest lists, from the staging root it names: here
+    # from a folder holding this install's manifest alone, so that nothing the build installed
+    # for real is touched, and with the system's font caches left alone.
     alone = os.path.join(scratch, 'manifest')
     os.mkdir(alone)
-    # The manifest lists the files where they would be without DESTDIR: each is put back under
-    # the staging root first, so that the uninstall can only reach the staged files.
-    try:
-        with open(manifest, encoding='utf-8') as f:
-            listed = f.read().splitlines()
-        os.remove(manifest)
-    except OSError:
-        fail(f'{command}: no install_manifest_fonts.txt for make uninstall')
-        return
-    with open(os.path.join(alone, 'install_manifest_fonts.txt'), 'w', encoding='utf-8') as f:
-        for path in listed:
-            f.write((path if path.startswith(root + '/') else root + path) + '\n')
+    for name in ('install_manifest_fonts.txt', 'install_destdir.txt'):
+        if not os.path.exists(os.path.join(build, name)):
+            fail(f'{command}: no {name} for make uninstall')
+            return
+        shutil.copy(os.path.join(build, name), alone)
     done = subprocess.run(['cmake', '-DBUILD=' + alone, '-DFC_CACHE=true', '-DMKFONTSCALE=true',
                            '-DMKFONTDIR=true', '-P',
                            os.path.join(source, 'tools', 'font_uninstall.cmake')],
