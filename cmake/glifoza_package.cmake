@@ -31,10 +31,8 @@ endif()
 set(GLIFOZA_PYTHON_DIR ${glifoza_python_dir} CACHE STRING
     "Where the Python package goes, under the install prefix")
 
-set(glifoza_headers ${PROJECT_SOURCE_DIR}/include/glifoza/glifoza.h)
-if(EXISTS ${PROJECT_SOURCE_DIR}/include/glifoza/glifoza.hpp)
-  list(APPEND glifoza_headers ${PROJECT_SOURCE_DIR}/include/glifoza/glifoza.hpp)
-endif()
+set(glifoza_headers ${PROJECT_SOURCE_DIR}/include/glifoza/glifoza.h
+                    ${PROJECT_SOURCE_DIR}/include/glifoza/glifoza.hpp)
 # The C header is checked as C99 as well (the C++ wrapper as C++20, the project's standard).
 if(NOT CMAKE_C_COMPILER_LOADED AND NOT EMSCRIPTEN)
   enable_language(C)

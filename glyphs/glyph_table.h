@@ -1,10 +1,10 @@
-// One bitmap glyph table: 256 glyphs of cellHeight rows, one byte a row, bit 0 the leftmost pixel.
+// One bitmap glyph table: 256 glyphs of cellHeight rows, one byte a row, bit 0 the leftmost pixel
+// (every cell is 8 pixels wide).
 #pragma once
 
 #include <cstdint>
 
 struct GlyphTable {
-  std::int32_t cellWidth;   // always 8
   std::int32_t cellHeight;  // 8, 14 or 16
   std::uint8_t* rowBytes;   // 256 * cellHeight bytes, glyph-major, row 0 at the top
 };

@@ -21,8 +21,6 @@ void RingTerminalBell();
 
 // The SDL window back end (nullptr where none is built in).
 const WindowBackend* SdlWindowBackend();
-// True once the X server of the window went away during the run.
-bool SdlDisplayLost();
 
 void PlayBeep(int frequency, int durationMs);
 

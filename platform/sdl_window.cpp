@@ -694,6 +694,4 @@ const WindowBackend kSdlWindowBackend = {Open,    Close,        SetPalette, Show
 
 }  // namespace
 
-bool SdlDisplayLost() { return TheDisplay().gone; }
-
 const WindowBackend* SdlWindowBackend() { return &kSdlWindowBackend; }

@@ -17,7 +17,7 @@ ScreenContext* NewScreenContext(const PlatformServices* services) {
   ScreenContext::Glyphs& g = screen->glyphs;
   std::uint8_t* const rows[GlyphCellHeightCount] = {g.rows8x8, g.rows8x14, g.rows8x16};
   for (int i = 0; i < GlyphCellHeightCount; ++i)
-    g.tables[i] = GlyphTable{8, GlyphCellHeights[i], rows[i]};
+    g.tables[i] = GlyphTable{GlyphCellHeights[i], rows[i]};
   std::memcpy(g.rows8x8, DefaultGlyphs8x8.data(), sizeof g.rows8x8);
   std::memcpy(g.rows8x14, DefaultGlyphs8x14.data(), sizeof g.rows8x14);
   std::memcpy(g.rows8x16, DefaultGlyphs8x16.data(), sizeof g.rows8x16);

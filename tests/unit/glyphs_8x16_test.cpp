@@ -717,7 +717,7 @@ TEST(Glyphs8x16, EveryCodeButTheBlanksHasInk) {
 // A renderer or a table that took bit 7 for the leftmost pixel would turn ► to the left.
 TEST(Glyphs8x16, RightTrianglePointsRight) {
   std::vector<std::uint8_t> bytes(Glyphs8x16.begin(), Glyphs8x16.end());
-  const GlyphTable table{8, 16, bytes.data()};
+  const GlyphTable table{16, bytes.data()};
   EXPECT_EQ(GlyphRow(table, 0x10, 1), 0x01);
   EXPECT_EQ(GlyphRow(table, 0x10, 6), 0x3F);
   EXPECT_TRUE(Lit(table, 0x10, 0, 1));
