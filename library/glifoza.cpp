@@ -338,7 +338,7 @@ std::size_t WholeFields(std::uint32_t size, const std::size_t (&ends)[N]) {
   return whole;
 }
 
-int SwitchLayer(OpenScreen* s, std::int32_t mode) {
+int EnterMode(OpenScreen* s, std::int32_t mode) {
   std::int32_t flags = 0;
   if (s->flags & GLZ_OPEN_FULL_SCREEN) flags |= FullScreenFlag;
   if (s->flags & GLZ_OPEN_NO_FULL_SCREEN_TOGGLE) flags |= NoFullScreenToggleFlag;
@@ -349,8 +349,9 @@ int SwitchLayer(OpenScreen* s, std::int32_t mode) {
   return GLZ_OK;
 }
 
-// The screen layer's graphics screen when the screen shows a picture.
-GraphicsScreen* Picture(OpenScreen* s) {
+// The screen layer's graphics screen when the screen shows a picture (a graphics mode, on a back
+// end with a picture), else nullptr.
+GraphicsScreen* ShownPicture(OpenScreen* s) {
   return s->entry->picture ? CurrentGraphicsScreen(s->context) : nullptr;
 }
 
@@ -492,7 +493,7 @@ int glz_set_mode(glz_screen* handle, int32_t mode) try {
     return GLZ_OK;
   }
   // A mode whose window cannot open is shown by the console; one without memory is not taken.
-  const int status = SwitchLayer(screen, mode);
+  const int status = EnterMode(screen, mode);
   if (status != GLZ_ERROR_MEMORY) screen->mode = mode;
   return status;
 } catch (...) {
@@ -558,7 +559,7 @@ int glz_get_info(glz_screen* handle, glz_screen_info* info) try {
   TextSize(screen->context, &columns, &rows);
   out.columns = columns;
   out.rows = rows;
-  if (GraphicsScreen* s = Picture(screen)) {
+  if (GraphicsScreen* s = ShownPicture(screen)) {
     std::lock_guard<ScreenLock> hold(screen->context->lock);
     out.width = s->width;
     out.height = s->height;
@@ -700,7 +701,7 @@ int glz_get_text_view(glz_screen* handle, int32_t* first, int32_t* last) try {
 
 int glz_set_colours(glz_screen* handle, uint32_t foreground, uint32_t background) try {
   GLZ_USE_SCREEN(handle);
-  GraphicsScreen* s = Picture(screen);
+  GraphicsScreen* s = ShownPicture(screen);
   if (!s) return NoPicture("glz_set_colours");
   if (foreground > s->colourMask || background > s->colourMask)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_set_colours: %u, %u beyond %d bits", foreground,
@@ -716,7 +717,7 @@ int glz_set_colours(glz_screen* handle, uint32_t foreground, uint32_t background
 
 int glz_get_colours(glz_screen* handle, uint32_t* foreground, uint32_t* background) try {
   GLZ_USE_SCREEN(handle);
-  GraphicsScreen* s = Picture(screen);
+  GraphicsScreen* s = ShownPicture(screen);
   if (!s) return NoPicture("glz_get_colours");
   std::lock_guard<ScreenLock> hold(screen->context->lock);
   if (foreground) *foreground = s->foreground;
@@ -744,7 +745,7 @@ extern "C" {
 int glz_set_palette(glz_screen* handle, int32_t index, uint8_t red, uint8_t green,
                     uint8_t blue) try {
   GLZ_USE_SCREEN(handle);
-  GraphicsScreen* s = Picture(screen);
+  GraphicsScreen* s = ShownPicture(screen);
   if (!s) return NoPicture("glz_set_palette");
   if (int status = CheckPaletteEntry("glz_set_palette", s, index); status != GLZ_OK) return status;
   std::lock_guard<ScreenLock> hold(screen->context->lock);
@@ -759,7 +760,7 @@ int glz_set_palette(glz_screen* handle, int32_t index, uint8_t red, uint8_t gree
 int glz_get_palette(glz_screen* handle, int32_t index, uint8_t* red, uint8_t* green,
                     uint8_t* blue) try {
   GLZ_USE_SCREEN(handle);
-  GraphicsScreen* s = Picture(screen);
+  GraphicsScreen* s = ShownPicture(screen);
   if (!s) return NoPicture("glz_get_palette");
   if (int status = CheckPaletteEntry("glz_get_palette", s, index); status != GLZ_OK) return status;
   std::lock_guard<ScreenLock> hold(screen->context->lock);
@@ -796,7 +797,7 @@ extern "C" {
 
 int glz_put_pixel(glz_screen* handle, int32_t x, int32_t y, uint32_t colour) try {
   GLZ_USE_SCREEN(handle);
-  GraphicsScreen* s = Picture(screen);
+  GraphicsScreen* s = ShownPicture(screen);
   if (!s) return NoPicture("glz_put_pixel");
   if (x < 0 || y < 0 || x >= s->width || y >= s->height)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_put_pixel: (%d, %d) is off the %d x %d picture", x, y,
@@ -813,7 +814,7 @@ int glz_put_pixel(glz_screen* handle, int32_t x, int32_t y, uint32_t colour) try
 
 int glz_get_pixel(glz_screen* handle, int32_t x, int32_t y, uint32_t* colour) try {
   GLZ_USE_SCREEN(handle);
-  GraphicsScreen* s = Picture(screen);
+  GraphicsScreen* s = ShownPicture(screen);
   if (!s) return NoPicture("glz_get_pixel");
   if (colour == nullptr) return Fail(GLZ_ERROR_ARGUMENT, "glz_get_pixel: no place for it");
   if (x < 0 || y < 0 || x >= s->width || y >= s->height)
@@ -831,7 +832,7 @@ int glz_get_pixel(glz_screen* handle, int32_t x, int32_t y, uint32_t* colour) tr
 int glz_fill_rect(glz_screen* handle, int32_t x, int32_t y, int32_t width, int32_t height,
                   uint32_t colour) try {
   GLZ_USE_SCREEN(handle);
-  GraphicsScreen* s = Picture(screen);
+  GraphicsScreen* s = ShownPicture(screen);
   if (!s) return NoPicture("glz_fill_rect");
   if (width < 0 || height < 0)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_fill_rect: size %d x %d", width, height);
@@ -860,7 +861,7 @@ int glz_fill_rect(glz_screen* handle, int32_t x, int32_t y, int32_t width, int32
 
 int glz_lock_pixels(glz_screen* handle, glz_pixels* pixels) try {
   GLZ_USE_SCREEN_WHILE_LOCKED(handle);
-  GraphicsScreen* s = Picture(screen);
+  GraphicsScreen* s = ShownPicture(screen);
   if (!s) return NoPicture("glz_lock_pixels");
   if (pixels == nullptr || pixels->size < sizeof(uint32_t))
     return Fail(GLZ_ERROR_ARGUMENT, "glz_lock_pixels: no record");
@@ -884,7 +885,7 @@ int glz_lock_pixels(glz_screen* handle, glz_pixels* pixels) try {
 
 int glz_unlock_pixels(glz_screen* handle, int32_t first_line, int32_t end_line) try {
   GLZ_USE_SCREEN_WHILE_LOCKED(handle);
-  GraphicsScreen* s = Picture(screen);
+  GraphicsScreen* s = ShownPicture(screen);
   if (!s) return NoPicture("glz_unlock_pixels");
   if (!screen->pixelsLocked)
     return Fail(GLZ_ERROR_ARGUMENT, "glz_unlock_pixels: the pixels are not locked");
@@ -1171,8 +1172,8 @@ int glz_load_psf2(glz_screen* handle, const char* path) try {
 
 int glz_save_png(glz_screen* handle, const char* path) try {
   GLZ_USE_SCREEN(handle);
-  if (!Picture(screen)) return NoPicture("glz_save_png");
-  return SavePicture(screen, Picture(screen), path);
+  if (!ShownPicture(screen)) return NoPicture("glz_save_png");
+  return SavePicture(screen, ShownPicture(screen), path);
 } catch (...) {
   return CaughtFailure(__func__);
 }

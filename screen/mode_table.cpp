@@ -76,34 +76,31 @@ constexpr AttributeMap kIdentity16 = {16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
 constexpr AttributeMap kMode9Map = {16, {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63}};
 constexpr AttributeMap kMode2Map = {2, {0, 15}};
 
-constexpr std::uint8_t W = 0;  // a mode number without a mode
-constexpr const PaletteTable* P2 = &Palette2;
-constexpr const PaletteTable* P16 = &Palette16;
-constexpr const PaletteTable* P64 = &Palette64;
-constexpr const PaletteTable* P256 = &Palette256;
+// A number without a mode: all zero, width 0.
+constexpr ScreenMode kNoMode = {};
 
 constexpr ScreenMode kModes[ScreenModeCount] = {
-    {320, 200, 2, 1, P16, 8, 40, 25},       // 1
-    {640, 200, 1, 2, P16, 8, 80, 25},       // 2
-    {W, 0, 0, 0, nullptr, 0, 0, 0},         // 3
-    {W, 0, 0, 0, nullptr, 0, 0, 0},         // 4
-    {W, 0, 0, 0, nullptr, 0, 0, 0},         // 5
-    {W, 0, 0, 0, nullptr, 0, 0, 0},         // 6
-    {320, 200, 4, 1, P16, 8, 40, 25},       // 7
-    {640, 200, 4, 2, P16, 8, 80, 25},       // 8
-    {640, 350, 4, 1, P64, 14, 80, 25},      // 9
-    {640, 350, 1, 1, P2, 14, 80, 25},       // 10
-    {640, 480, 1, 1, P2, 16, 80, 30},       // 11
-    {640, 480, 4, 1, P256, 16, 80, 30},     // 12
-    {320, 200, 8, 1, P256, 8, 40, 25},      // 13
-    {320, 240, 8, 1, P256, 8, 40, 30},      // 14
-    {400, 300, 8, 1, P256, 8, 50, 37},      // 15
-    {512, 384, 8, 1, P256, 16, 64, 24},     // 16
-    {640, 400, 8, 1, P256, 16, 80, 25},     // 17
-    {640, 480, 8, 1, P256, 16, 80, 30},     // 18
-    {800, 600, 8, 1, P256, 16, 100, 37},    // 19
-    {1024, 768, 8, 1, P256, 16, 128, 48},   // 20
-    {1280, 1024, 8, 1, P256, 16, 160, 64},  // 21
+    {320, 200, 2, 1, &Palette16, 8, 40, 25},       // 1
+    {640, 200, 1, 2, &Palette16, 8, 80, 25},       // 2
+    kNoMode,                                       // 3
+    kNoMode,                                       // 4
+    kNoMode,                                       // 5
+    kNoMode,                                       // 6
+    {320, 200, 4, 1, &Palette16, 8, 40, 25},       // 7
+    {640, 200, 4, 2, &Palette16, 8, 80, 25},       // 8
+    {640, 350, 4, 1, &Palette64, 14, 80, 25},      // 9
+    {640, 350, 1, 1, &Palette2, 14, 80, 25},       // 10
+    {640, 480, 1, 1, &Palette2, 16, 80, 30},       // 11
+    {640, 480, 4, 1, &Palette256, 16, 80, 30},     // 12
+    {320, 200, 8, 1, &Palette256, 8, 40, 25},      // 13
+    {320, 240, 8, 1, &Palette256, 8, 40, 30},      // 14
+    {400, 300, 8, 1, &Palette256, 8, 50, 37},      // 15
+    {512, 384, 8, 1, &Palette256, 16, 64, 24},     // 16
+    {640, 400, 8, 1, &Palette256, 16, 80, 25},     // 17
+    {640, 480, 8, 1, &Palette256, 16, 80, 30},     // 18
+    {800, 600, 8, 1, &Palette256, 16, 100, 37},    // 19
+    {1024, 768, 8, 1, &Palette256, 16, 128, 48},   // 20
+    {1280, 1024, 8, 1, &Palette256, 16, 160, 64},  // 21
 };
 
 constexpr bool EveryCellHeightHasATable() {
