@@ -22,7 +22,7 @@ bool SameKey(const ConsoleKeyEvent& a, const ConsoleKeyEvent& b) {
 // as the editing key a keypad key is without Num Lock, with the key's own extended bit.
 bool IsTableKey(const ConsoleKeyEvent& event) {
   if (event.scanCode == 0 && event.virtualKey == 0) return event.character > 0;
-  const bool extended = (event.modifiers & EnhancedKeyModifier) != 0;
+  const bool extended = (event.modifiers & ExtendedKeyModifier) != 0;
   for (const PcKey& key : PcKeys)
     if (key.scanCode == event.scanCode && key.extended == extended &&
         (key.virtualKey == event.virtualKey || key.virtualKeyWithoutNumLock == event.virtualKey))

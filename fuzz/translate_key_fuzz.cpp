@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
   const PcKey& key = PcKeys[static_cast<std::uint32_t>(values[1]) % PcKeyCount];
   const std::uint32_t keyModifiers =
-      (modifiers & ~EnhancedKeyModifier) | (key.extended ? EnhancedKeyModifier : 0);
+      (modifiers & ~ExtendedKeyModifier) | (key.extended ? ExtendedKeyModifier : 0);
   const std::int32_t code =
       TranslateKey(screen, key.character, key.scanCode, key.virtualKey, keyModifiers);
   Check(IsKeyCode(code));

@@ -19,7 +19,7 @@ ConsoleKeyEvent KeyEvent(int character, int scanCode, int virtualKey, std::uint3
   return ConsoleKeyEvent{true, 1, character, scanCode, virtualKey, modifiers};
 }
 
-std::uint32_t ExtendedBit(const PcKey& key) { return key.extended ? EnhancedKeyModifier : 0; }
+std::uint32_t ExtendedBit(const PcKey& key) { return key.extended ? ExtendedKeyModifier : 0; }
 
 // A key that a sequence names: the editing key for a keypad key (a terminal sends those with
 // Num Lock off), typing nothing but its control character (Tab's back tab).

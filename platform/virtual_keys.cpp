@@ -50,7 +50,7 @@ WindowMessage KeyMessageOf(const KeyPress& press, bool down, bool alt, bool ctrl
                       : (system ? WindowMessageKind::SystemKeyUp : WindowMessageKind::KeyUp);
   message.virtualKey = press.virtualKey;
   message.scanCode = press.scanCode;
-  message.extendedKey = press.extended;
+  message.extended = press.extended;
   message.altDown = alt;
   message.repeatCount = 1;
   message.character = character;

@@ -55,7 +55,7 @@ std::int32_t TranslateKey(const ScreenContext* screen, int character, int scanCo
   const KeyColumn column = ColumnOf(modifiers);
 
   // Keys of the extended keyboard that type no character.
-  if ((modifiers & EnhancedKeyModifier) && character == 0) {
+  if ((modifiers & ExtendedKeyModifier) && character == 0) {
     if (scanCode < 0 || scanCode >= ScanCodeRows) return NoKeyCode;
     const int entry = kEnhancedKeyCodes.codes[scanCode][column];
     return entry == 0 ? NoKeyCode : AsKeyCode(entry);

@@ -21,7 +21,8 @@ inline constexpr std::uint32_t LeftAltModifier = 0x02;
 inline constexpr std::uint32_t RightCtrlModifier = 0x04;
 inline constexpr std::uint32_t LeftCtrlModifier = 0x08;
 inline constexpr std::uint32_t ShiftModifier = 0x10;
-inline constexpr std::uint32_t EnhancedKeyModifier = 0x100;  // grey keys, keypad Enter and slash
+inline constexpr std::uint32_t ExtendedKeyModifier =
+    0x100;  // PcKey::extended: grey keys, keypad Enter and slash
 inline constexpr std::uint32_t AltModifiers = RightAltModifier | LeftAltModifier;
 inline constexpr std::uint32_t CtrlModifiers = RightCtrlModifier | LeftCtrlModifier;
 

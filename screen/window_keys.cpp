@@ -13,7 +13,7 @@ std::uint32_t ModifiersOf(const WindowMessage& message, const KeyboardState& key
   if (keys.rightControl) modifiers |= RightCtrlModifier;
   if (keys.alt || keys.leftAlt) modifiers |= LeftAltModifier;
   if (keys.rightAlt) modifiers |= RightAltModifier;
-  if (message.extendedKey) modifiers |= EnhancedKeyModifier;
+  if (message.extended) modifiers |= ExtendedKeyModifier;
   return modifiers;
 }
 

@@ -18,10 +18,10 @@ enum class WindowMessageKind {
 
 struct WindowMessage {
   WindowMessageKind kind;
-  int virtualKey;    // the key's virtual-key code (the PC's numbering: 0x70 F1, 0x12 Alt, ...)
-  int scanCode;      // the key's PC scan code
-  bool extendedKey;  // the message's extended-key bit
-  bool altDown;      // the message's Alt bit
+  int virtualKey;  // the key's virtual-key code (the PC's numbering: 0x70 F1, 0x12 Alt, ...)
+  int scanCode;    // the key's PC scan code
+  bool extended;   // a key of the extended keyboard (PcKey::extended, ExtendedKeyModifier)
+  bool altDown;    // the message's Alt bit
   int repeatCount;
   // Key messages: the character the key gives with the keyboard's current state, 0 if none or a
   // dead key. Character messages: the typed character's code page 866 code (0-255).

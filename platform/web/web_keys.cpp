@@ -89,7 +89,7 @@ ConsoleKeyEvent ConsoleKeyEventOf(const PageKeyEvent& e) {
   if (e.rightControl) modifiers |= RightCtrlModifier;
   if (e.leftControl) modifiers |= LeftCtrlModifier;
   if (e.shift) modifiers |= ShiftModifier;
-  if (key.extended) modifiers |= EnhancedKeyModifier;
+  if (key.extended) modifiers |= ExtendedKeyModifier;
   return ConsoleKeyEvent{e.down,         1,        CharacterOfKey(e, key), key.scanCode,
                          key.virtualKey, modifiers};
 }

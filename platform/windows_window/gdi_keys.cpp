@@ -63,7 +63,7 @@ bool GdiWindowMessage(GdiKeyState* state, UINT message, WPARAM wParam, LPARAM lP
   m.kind = found->kind;
   m.repeatCount = static_cast<int>(data & 0xFFFF);
   m.scanCode = static_cast<int>((data >> 16) & 0xFF);
-  m.extendedKey = (data >> 24) & 1;
+  m.extended = (data >> 24) & 1;
   m.altDown = (data >> 29) & 1;
   switch (m.kind) {
     case WindowMessageKind::Close:

@@ -52,7 +52,7 @@ TEST(SdlKeys, ALetterIsAKeyDownThenItsTextACharacter) {
   EXPECT_EQ(key[0].virtualKey, 'A');
   EXPECT_EQ(key[0].scanCode, 30);
   EXPECT_EQ(key[0].character, 'a');
-  EXPECT_FALSE(key[0].extendedKey);
+  EXPECT_FALSE(key[0].extended);
   const auto text = Messages(Text("a"));
   ASSERT_EQ(text.size(), 1u);
   EXPECT_EQ(text[0].kind, WindowMessageKind::Character);
@@ -117,10 +117,10 @@ TEST(SdlKeys, ExtendedKeysCarryTheExtendedBit) {
   const SDL_Scancode extended[] = {SDL_SCANCODE_UP,       SDL_SCANCODE_DELETE,
                                    SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_KP_DIVIDE,
                                    SDL_SCANCODE_RCTRL,    SDL_SCANCODE_RALT};
-  for (SDL_Scancode s : extended) EXPECT_TRUE(Messages(Down(s, 0))[0].extendedKey) << s;
+  for (SDL_Scancode s : extended) EXPECT_TRUE(Messages(Down(s, 0))[0].extended) << s;
   const SDL_Scancode plain[] = {SDL_SCANCODE_KP_8, SDL_SCANCODE_RETURN, SDL_SCANCODE_LCTRL,
                                 SDL_SCANCODE_F1};
-  for (SDL_Scancode s : plain) EXPECT_FALSE(Messages(Down(s, 0))[0].extendedKey) << s;
+  for (SDL_Scancode s : plain) EXPECT_FALSE(Messages(Down(s, 0))[0].extended) << s;
   const auto up = Messages(Down(SDL_SCANCODE_UP, SDLK_UP));
   EXPECT_EQ(up[0].scanCode, 72);
   EXPECT_EQ(up[0].virtualKey, VirtualKeyUp);

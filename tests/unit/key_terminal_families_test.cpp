@@ -222,7 +222,7 @@ TEST(TerminalFamilies, EverySequenceIsOneKeyWithItsModifiersWithoutWaiting) {
     EXPECT_EQ(event.scanCode, c.key.scanCode);
     EXPECT_EQ(event.virtualKey, c.key.virtualKey);
     EXPECT_EQ(event.character, 0);
-    EXPECT_EQ(event.modifiers, c.modifiers | (c.key.extended ? EnhancedKeyModifier : 0u));
+    EXPECT_EQ(event.modifiers, c.modifiers | (c.key.extended ? ExtendedKeyModifier : 0u));
   }
 }
 

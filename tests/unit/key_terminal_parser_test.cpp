@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::uint32_t kShift = ShiftModifier, kCtrl = LeftCtrlModifier, kAlt = LeftAltModifier,
-                        kEnh = EnhancedKeyModifier;
+                        kEnh = ExtendedKeyModifier;
 
 struct Key {
   int character, scanCode, virtualKey;

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr std::uint32_t kShift = ShiftModifier, kCtrl = LeftCtrlModifier, kAlt = LeftAltModifier,
-                        kEnh = EnhancedKeyModifier;
+                        kEnh = ExtendedKeyModifier;
 
 struct TranslateCase {
   const char* name;

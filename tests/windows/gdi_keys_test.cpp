@@ -61,7 +61,7 @@ TEST_P(GdiMessageDecoding, TakesTheKeyDataFromTheMessage) {
   EXPECT_EQ(m.kind, c.kind);
   EXPECT_EQ(m.virtualKey, c.virtualKey);
   EXPECT_EQ(m.scanCode, c.scanCode);
-  EXPECT_EQ(m.extendedKey, c.extended);
+  EXPECT_EQ(m.extended, c.extended);
   EXPECT_EQ(m.altDown, c.altDown);
   EXPECT_EQ(m.repeatCount, c.repeat);
 }
