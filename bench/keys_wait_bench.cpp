@@ -39,7 +39,7 @@ int ReadKeyEvent(ConsoleDevice*, ConsoleKeyEvent* event) {
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 void NoBeep(int, int) {}
 int NoPath(char*, int) { return 0; }
-void NoHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
+void NoHandler(ScreenContext*, ConsoleNoticeHandler) {}
 
 ConsoleDevice console{};
 

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "screen/screen_layer.h"
+
 struct ScreenContext;
 struct Terminal;
 struct WindowHost;
@@ -21,7 +23,7 @@ struct ProcessRecord {
     std::atomic<Terminal*> activeTerminal{nullptr};
     // Read by the hang-up signal's handler and the notifier thread, set by the program's thread;
     // the lock keeps a handler from running while it is changed.
-    std::atomic<int (*)(ScreenContext*, int)> closeHandler{nullptr};
+    std::atomic<ConsoleNoticeHandler> closeHandler{nullptr};
     std::mutex closeLock;
     ScreenContext* closeScreen = nullptr;
     int notifyPipe[2] = {-1, -1};

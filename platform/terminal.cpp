@@ -108,8 +108,8 @@ void OnEndingSignal(int signal) {
 void OnInterrupt(int signal) {
   if (Signals().interruptsNotified && Signals().closeHandler && Signals().notifyPipe[1] >= 0) {
     const int savedErrno = errno;
-    const char kind = 0;
-    [[maybe_unused]] ssize_t n = write(Signals().notifyPipe[1], &kind, 1);
+    const ConsoleNotice notice = ConsoleNotice::Interrupt;
+    [[maybe_unused]] ssize_t n = write(Signals().notifyPipe[1], &notice, 1);
     errno = savedErrno;
     return;
   }
@@ -118,8 +118,8 @@ void OnInterrupt(int signal) {
 
 void OnHangUp(int signal) {
   if (Signals().closeHandler && Signals().notifyPipe[1] >= 0) {
-    const char kind = 2;
-    [[maybe_unused]] ssize_t n = write(Signals().notifyPipe[1], &kind, 1);
+    const ConsoleNotice notice = ConsoleNotice::Close;
+    [[maybe_unused]] ssize_t n = write(Signals().notifyPipe[1], &notice, 1);
     return;
   }
   GiveBackActive();
@@ -243,10 +243,10 @@ void InstallSignalHandlers() {
 }
 
 void NotifierThread() {
-  char kind;
-  while (read(Signals().notifyPipe[0], &kind, 1) == 1) {
+  ConsoleNotice notice;
+  while (read(Signals().notifyPipe[0], &notice, 1) == 1) {
     std::lock_guard<std::mutex> hold(Signals().closeLock);
-    if (auto handler = Signals().closeHandler.load()) handler(Signals().closeScreen, kind);
+    if (auto handler = Signals().closeHandler.load()) handler(Signals().closeScreen, notice);
   }
 }
 
@@ -711,7 +711,7 @@ int ParseCursorReport(const std::uint8_t* bytes, int length, int* row, int* colu
   return i;
 }
 
-void SetTerminalCloseHandler(ScreenContext* screen, int (*handler)(ScreenContext*, int kind)) {
+void SetTerminalCloseHandler(ScreenContext* screen, ConsoleNoticeHandler handler) {
   if (handler) {
     std::call_once(Signals().notifierStarted, [] {
       if (pipe(Signals().notifyPipe) != 0) return;

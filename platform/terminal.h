@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "screen/console_screen.h"
+#include "screen/screen_layer.h"
 
 // What a terminal's console device has sent so far: bytes and write system calls.
 struct TerminalOutputCounts {
@@ -84,8 +85,7 @@ inline constexpr int CursorQueryTimeoutMs = 50;
 // number of bytes it takes (0 unless they start with a whole report) and the 1-based position.
 int ParseCursorReport(const std::uint8_t* bytes, int length, int* row, int* column);
 
-// Console notifications: SIGHUP is the console's close (kind 2). The handler runs with its screen
-// on a thread of its own; nullptr takes it away (waiting for a call under way), after which a
-// hang-up ends the program.
-void SetTerminalCloseHandler(ScreenContext* screen,
-                             int (*handler)(ScreenContext* screen, int kind));
+// Console notices: SIGHUP is the console's close, SIGINT an interrupt while interrupts are keys.
+// The handler runs with its screen on a thread of its own; nullptr takes it away (waiting for a
+// call under way), after which a hang-up ends the program.
+void SetTerminalCloseHandler(ScreenContext* screen, ConsoleNoticeHandler handler);

@@ -137,13 +137,13 @@ void GraphicsWaitForKey(ScreenContext* screen) {
   }
 }
 
-int ConsoleCloseHandler(ScreenContext* screen, int kind) {
-  if (kind == 0 && screen->keyWait.interruptsAsKeys) {
+int ConsoleCloseHandler(ScreenContext* screen, ConsoleNotice notice) {
+  if (notice == ConsoleNotice::Interrupt && screen->keyWait.interruptsAsKeys) {
     StoreConsoleKeyCode(screen, InterruptRequestKey,
                         ConsoleKeyEvent{true, 1, 3, 0, 0, LeftCtrlModifier});
     return 1;
   }
-  if (kind != 2 && kind != 5 && kind != 6) return 0;  // interrupts keep their default action
+  if (notice != ConsoleNotice::Close) return 0;  // interrupts keep their default action
   const ConsoleKeyEvent altF4{true, 1, 0, ScanCodeF4, VirtualKeyF4, LeftAltModifier};
   StoreConsoleKeyCode(screen, CloseRequestKey, altF4);
   screen->keyWait.consoleClosed = true;

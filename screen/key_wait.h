@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "screen/screen_layer.h"
+
 struct ScreenContext;
 
 // Holds the caller until a key press (or a close request) has been registered on the current
@@ -12,9 +14,9 @@ void WaitForKey(ScreenContext* screen);
 void ConsoleWaitForKey(ScreenContext* screen);
 void GraphicsWaitForKey(ScreenContext* screen);
 
-// The platform's console notifications: 0 Ctrl+C, 1 Ctrl+Break, 2 close, 5 log-off, 6 shut-down.
-// Returns 1 (handled) for the close kinds, 0 for the others, which keep their default action.
-int ConsoleCloseHandler(ScreenContext* screen, int kind);
+// The platform's console notices: the close is a key (1, taken), and so is an interrupt while
+// the program takes interrupts as keys; any other interrupt keeps its default action (0).
+int ConsoleCloseHandler(ScreenContext* screen, ConsoleNotice notice);
 
 // What ends a wait for one key event.
 enum class KeyEventKind { None, Key, Close, DisplayLost, Interrupt, Wake, NoInput };

@@ -15,6 +15,12 @@ enum class WindowServing { OwnThread, InTurns };
 
 // What the screen layer needs of the operating system. The platform fills one record; nothing in
 // the screen layer reaches the system any other way.
+// What a console tells the program besides its keys: Ctrl+C while the program takes interrupts
+// as keys, and its end (a terminal's hang-up). The handler answers 1 when it has taken the notice
+// (a key is stored), 0 to leave the platform its default action.
+enum class ConsoleNotice : char { Interrupt, Close };
+using ConsoleNoticeHandler = int (*)(ScreenContext* screen, ConsoleNotice notice);
+
 struct PlatformServices {
   ConsoleDevice* console;       // the screen's console: a terminal, a redirected output, memory
   const WindowBackend* window;  // desktop windows; nullptr where none can open
@@ -22,10 +28,9 @@ struct PlatformServices {
   void (*sleepMs)(int milliseconds);
   int (*programPath)(char* buffer, int size);  // the program's own file path; bytes stored
   int (*virtualKeyToChar)(int virtualKey);     // the key's unshifted character, 0 if none
-  // Console notifications (0 Ctrl+C, 1 Ctrl+Break, 2 close, 5 log-off, 6 shut-down) go to the
-  // handler with its screen, on a thread of the platform's; a null handler takes it away again.
-  void (*setConsoleCloseHandler)(ScreenContext* screen,
-                                 int (*handler)(ScreenContext* screen, int kind));
+  // The console's notices go to the handler with its screen, on a thread of the platform's; a
+  // null handler takes it away again.
+  void (*setConsoleCloseHandler)(ScreenContext* screen, ConsoleNoticeHandler handler);
   WindowServing windowServing = WindowServing::OwnThread;
   // A platform whose one thread runs the program, its windows and its input (a web page) cannot
   // sleep on the screen's key signal: nothing else would ever raise it. Its own wait keeps

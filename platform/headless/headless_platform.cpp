@@ -36,7 +36,7 @@ void SleepMs(int milliseconds) {
 }
 int NoPath(char*, int) { return 0; }
 int NoCharacter(int) { return 0; }
-void NoCloseHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
+void NoCloseHandler(ScreenContext*, ConsoleNoticeHandler) {}
 
 void Free(HeadlessPlatform* p) { delete p; }
 

@@ -25,7 +25,7 @@ void Sleep(int milliseconds) {
   if (current->onSleep) current->onSleep(*current);
 }
 // The screen's own console records it.
-void SetCloseHandler(ScreenContext* screen, int (*handler)(ScreenContext*, int)) {
+void SetCloseHandler(ScreenContext* screen, ConsoleNoticeHandler handler) {
   auto* console = static_cast<FakeConsole*>(Platform(screen).console->self);
   console->closeHandler = handler;
   console->closeHandlerScreen = screen;

@@ -18,7 +18,7 @@ struct FakeConsole {
   int sleeps = 0;
   int lastSleepMs = 0;
   std::function<void(FakeConsole&)> onSleep;  // what happens while the wait sleeps
-  int (*closeHandler)(ScreenContext*, int) = nullptr;
+  ConsoleNoticeHandler closeHandler = nullptr;
   ScreenContext* closeHandlerScreen = nullptr;
   int closeHandlerSets = 0;
   // Over this console, with the real key-to-character map; a test may change them.

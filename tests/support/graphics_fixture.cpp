@@ -50,7 +50,7 @@ int ProgramPath(char* buffer, int size) {
   return n;
 }
 int NoChar(int) { return 0; }
-void NoHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
+void NoHandler(ScreenContext*, ConsoleNoticeHandler) {}
 
 }  // namespace
 

@@ -12,7 +12,7 @@ void Beep(int, int) {
 void Sleep(int) {}
 int NoPath(char*, int) { return 0; }
 int NoChar(int) { return 0; }
-void NoHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
+void NoHandler(ScreenContext*, ConsoleNoticeHandler) {}
 
 }  // namespace
 

@@ -48,7 +48,7 @@ void NoBeep(int, int) {}
 void Sleep(int) {}
 int NoPath(char*, int) { return 0; }
 int NoChar(int) { return 0; }
-void NoHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
+void NoHandler(ScreenContext*, ConsoleNoticeHandler) {}
 
 void PrintToCurrent(ScreenContext*, const std::uint8_t* bytes, int count) {
   if (count > 0) current->Request(bytes, count);

@@ -63,7 +63,7 @@ TEST_F(ConsoleWait, EventsWithoutACodeEndNoWait) {
   console.events = {KeyDown(0, 42, VirtualKeyShift, ShiftModifier),
                     KeyDown(0, 29, VirtualKeyControl, LeftCtrlModifier),
                     KeyDown(0, 58, VirtualKeyCapsLock), release, noRepeat};
-  TypeOnSleep(2, KeyDown(0, 72, VirtualKeyUp, EnhancedKeyModifier));
+  TypeOnSleep(2, KeyDown(0, 72, VirtualKeyUp, ExtendedKeyModifier));
   ConsoleWaitForKey(screen);
   EXPECT_EQ(console.sleeps, 2);
 }
@@ -115,7 +115,8 @@ TEST_F(ConsoleWait, ACloseNotificationFromAnotherThreadEndsTheWaitAndLaterOnes) 
   console.onSleep = [](FakeConsole& c) {
     if (c.sleeps != 2) return;
     int answer = -1;
-    std::thread platform([&] { answer = c.closeHandler(c.closeHandlerScreen, 2); });
+    std::thread platform(
+        [&] { answer = c.closeHandler(c.closeHandlerScreen, ConsoleNotice::Close); });
     platform.join();
     EXPECT_EQ(answer, 1);
   };
@@ -130,13 +131,13 @@ TEST_F(ConsoleWait, ACloseNotificationFromAnotherThreadEndsTheWaitAndLaterOnes) 
 }
 
 TEST_F(ConsoleWait, InterruptNotificationsAreLeftToThePlatform) {
-  for (int kind : {0, 1, 3, 4, 7}) EXPECT_EQ(ConsoleCloseHandler(screen, kind), 0) << kind;
+  // Unless the program takes interrupts as keys, an interrupt keeps the platform's default
+  // action; the close is a key either way.
+  screen->keyWait.interruptsAsKeys = false;
+  EXPECT_EQ(ConsoleCloseHandler(screen, ConsoleNotice::Interrupt), 0);
   EXPECT_EQ(screen->keys.console.ring.keyRegistered, 0);
-  for (int kind : {5, 6}) {
-    screen->keys.console.ring.keyRegistered = 0;
-    EXPECT_EQ(ConsoleCloseHandler(screen, kind), 1) << kind;
-    EXPECT_EQ(screen->keys.console.ring.keyRegistered, 1) << kind;
-  }
+  EXPECT_EQ(ConsoleCloseHandler(screen, ConsoleNotice::Close), 1);
+  EXPECT_EQ(screen->keys.console.ring.keyRegistered, 1);
 }
 
 // A console device that can wait for its input: the wait rests in it without a time limit and
@@ -174,7 +175,8 @@ TEST_F(ConsoleWait, ADeviceThatCanWaitIsRestedInUntilInputHasCome) {
 TEST_F(ConsoleWait, ACodeStoredByAnotherThreadWakesTheDevicesWait) {
   DeviceWait::Use(console);
   DeviceWait::onWait = [](FakeConsole& c) {
-    if (DeviceWait::waits == 1) std::thread([&c] { ConsoleCloseHandler(c.Screen(), 2); }).join();
+    if (DeviceWait::waits == 1)
+      std::thread([&c] { ConsoleCloseHandler(c.Screen(), ConsoleNotice::Close); }).join();
   };
   ConsoleWaitForKey(screen);
   DeviceWait::onWait = nullptr;

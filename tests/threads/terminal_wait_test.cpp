@@ -30,7 +30,7 @@ namespace {
 
 std::atomic<int> polls{0};
 void CountPoll(int) { ++polls; }
-void KeepNoHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
+void KeepNoHandler(ScreenContext*, ConsoleNoticeHandler) {}
 
 std::int32_t NewestConsoleCode(ScreenContext* screen) {
   ConsoleKeyBuffer& keys = screen->keys.console;
@@ -116,7 +116,8 @@ TEST_F(TerminalWait, InputFromAnotherThreadEndsTheSleep) {
 
 TEST_F(TerminalWait, ACodeStoredByAnotherThreadEndsTheSleepAndLaterWaits) {
   UsePipes();
-  EXPECT_TRUE(WaitWhile([this] { EXPECT_EQ(ConsoleCloseHandler(screen.get(), 2), 1); }));
+  EXPECT_TRUE(
+      WaitWhile([this] { EXPECT_EQ(ConsoleCloseHandler(screen.get(), ConsoleNotice::Close), 1); }));
   EXPECT_EQ(NewestConsoleCode(screen.get()), CloseRequestKey);
   ConsoleWaitForKey(screen.get());  // the console is closed: at once
   EXPECT_EQ(polls, 0);
