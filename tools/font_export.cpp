@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "glifoza/glifoza.h"
+#include "glyphs/code_page_866.h"
 #include "tools/font_art/art_8x14.h"
 #include "tools/font_art/art_8x16.h"
 #include "tools/font_art/art_8x8.h"
@@ -62,27 +63,6 @@ int CodeOf(char32_t c) {
   for (int code = 1; code < 256; ++code)
     if (CharacterOf(code) == c || (c < 0x7F && static_cast<int>(c) == code)) return code;
   return 0;
-}
-
-// One code point as UTF-8 into out (room for 4); its length.
-int EncodeUtf8(char32_t c, char* out) {
-  if (c < 0x80) return out[0] = static_cast<char>(c), 1;
-  if (c < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (c >> 6));
-    out[1] = static_cast<char>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (c >> 12));
-    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (c & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | (c >> 18));
-  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  out[3] = static_cast<char>(0x80 | (c & 0x3F));
-  return 4;
 }
 
 // What a glyph set's fonts are made of, besides the screen layer's set.
