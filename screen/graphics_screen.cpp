@@ -241,15 +241,6 @@ void CloseGraphicsScreen(ScreenContext* c) {
   c->textView = TextView{};  // the console's print area is its own rows again
 }
 
-void ReportDisplayLost(ScreenContext* c) {
-  if (c->graphics.displayLost.exchange(true)) return;
-  SignalKeyWaiters(c);  // a wait on the window ends
-}
-
-bool DisplayLost(const ScreenContext* c) {
-  return c->graphics.displayLost.load(std::memory_order_acquire);
-}
-
 bool LeaveLostDisplay(ScreenContext* c) {
   if (!c->graphics.open || !DisplayLost(c)) return false;
   CloseGraphicsScreen(c);

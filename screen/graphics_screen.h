@@ -23,11 +23,6 @@ std::int32_t SetScreenMode(ScreenContext* context, std::int32_t mode, std::int32
                            std::int32_t pages, std::int32_t flags);
 // Closes the window and routes the screen-layer operations back to the console.
 void CloseGraphicsScreen(ScreenContext* context);
-// The display the windows live on has gone for good (the window's host reports it, from
-// whichever thread noticed): from then on no window opens, the open one counts as closed by its
-// close box, and the run goes on in the console.
-void ReportDisplayLost(ScreenContext* context);
-bool DisplayLost(const ScreenContext* context);
 // When the display of the open screen's window has gone: closes the screen as its close box
 // would end a wait, so that the console takes over; true when it did.
 bool LeaveLostDisplay(ScreenContext* context);

@@ -1,8 +1,9 @@
 // ScreenContext: everything of the screen layer that changes, for one screen. Every operation of
-// the layer takes it first; the layer keeps no state anywhere else (its mode table, palettes and
-// key tables are constant data). Contexts are independent: several may be used side by side,
-// each by one thread at a time (the window thread of its graphics screen aside, which takes the
-// window's side of the context's lock).
+// the layer takes it first; the layer keeps no other state but one (its mode table, palettes and
+// key tables are constant data): the pixel path the drawing takes, the processor's, chosen once
+// for the process (pixel_path.h), which only tests and benchmarks switch. Contexts are independent:
+// several may be used side by side, each by one thread at a time (the window thread of its graphics
+// screen aside, which takes the window's side of the context's lock).
 #pragma once
 
 #include <atomic>

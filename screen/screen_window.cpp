@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "screen/graphics_screen.h"
+#include "screen/key_buffer.h"
 #include "screen/screen_context.h"
 
 namespace {
@@ -252,4 +252,13 @@ void WakeScreenWindow(ScreenWindow* handle) {
       w->wakePending.exchange(true, std::memory_order_acq_rel))
     return;
   Wake(w);
+}
+
+void ReportDisplayLost(ScreenContext* c) {
+  if (c->graphics.displayLost.exchange(true)) return;
+  SignalKeyWaiters(c);  // a wait on the window ends
+}
+
+bool DisplayLost(const ScreenContext* c) {
+  return c->graphics.displayLost.load(std::memory_order_acquire);
 }

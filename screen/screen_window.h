@@ -19,6 +19,12 @@ struct GraphicsScreen;
 struct ScreenContext;
 struct ScreenWindow;
 
+// The display the windows live on has gone for good (the window's host reports it, from
+// whichever thread noticed): from then on no window opens, the open one counts as closed by its
+// close box (LeaveLostDisplay, graphics_screen.h), and the run goes on in the console.
+void ReportDisplayLost(ScreenContext* context);
+bool DisplayLost(const ScreenContext* context);
+
 // What the screen layer hands a backend with each window: its ways back into the layer. Valid
 // from open until the backend's close returns.
 struct WindowHost {
