@@ -2,8 +2,10 @@
 # desktop, with the page's back ends (platform/web: the canvas as the window, the text grid as
 # the terminal) in place of the terminal and SDL. Both the library (web_library.cmake) and the
 # demonstration's page (platform/web/CMakeLists.txt) are built from this one list. Needs `root`.
+# The browser build has no zlib or libpng: library/no_files.cpp takes the place of the files'
+# readers and writers.
 file(GLOB glifoza_web_sources CONFIGURE_DEPENDS ${root}/glyphs/*.cpp ${root}/screen/*.cpp
-     ${root}/library/*.cpp ${root}/platform/headless/*.cpp ${root}/platform/web/*.cpp)
-# The browser build has no zlib: web_files.cpp takes the place of the file calls.
-list(REMOVE_ITEM glifoza_web_sources ${root}/library/font_file.cpp ${root}/library/png_writer.cpp)
+     ${root}/platform/headless/*.cpp ${root}/platform/web/*.cpp)
+list(APPEND glifoza_web_sources ${root}/library/files.cpp ${root}/library/glifoza.cpp
+     ${root}/library/no_files.cpp)
 list(APPEND glifoza_web_sources ${root}/platform/virtual_keys.cpp ${root}/platform/backend_table.cpp)

@@ -56,7 +56,4 @@ mergeInto(LibraryManager.library, {
   glifoza_resting: function () {
     GlifozaPage.resting();
   },
-  glifoza_ended: function (code) {
-    GlifozaPage.ended(code);
-  },
 });

@@ -40,5 +40,4 @@ int glifoza_next_key(int* fields, char* code, int codeSize);
 int glifoza_input_pending();  // 1 while a key event is queued
 void glifoza_beep(int frequency, int durationMs);
 void glifoza_resting();
-void glifoza_ended(int code);
 }

@@ -726,9 +726,13 @@ var GlifozaPage = (function () {
       printErr: function (line) { console.warn(line); },
       onAbort: function (what) { failed('The demonstration stopped: ' + what); },
     };
+    // The program's main, called once the instance is ready; when it returns, the run has ended
+    // (its waits in between give the browser its turns: the call's promise resolves at the end).
     loadScript().then(function () {
       return GlifozaProgram(program);
-    }).catch(failed);
+    }).then(function (instance) {
+      return instance.ccall('main', 'number', [], [], {async: true});
+    }).then(ended).catch(failed);
   }
 
   element.next.addEventListener('click', function () {

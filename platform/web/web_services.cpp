@@ -1,11 +1,11 @@
-// The program's entry in the browser, and the platform's services on the page: waits that give
-// the browser its turn, the beep through Web Audio, and an end that leaves the last screen.
+// The platform's services on the page: waits that give the browser its turn, the beep through
+// Web Audio. A program's main returns as anywhere else; the page learns of the end from it (the
+// demonstration's page calls main itself, demo/page_main.cpp).
 #include <emscripten.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "demo/demonstration.h"
 #include "platform/backend_table.h"
 #include "platform/virtual_keys.h"
 #include "platform/web/web_platform.h"
@@ -16,8 +16,6 @@ namespace {
 
 // Until the page has queued a key event, or for timeoutMs (without end when negative).
 EM_ASYNC_JS(void, glifoza_wait_for_input, (int timeoutMs), { await GlifozaPage.input(timeoutMs); });
-// Never comes back.
-EM_ASYNC_JS(void, glifoza_stop, (), { await new Promise(function(){}); });
 
 // Gives the browser the time: timers, key events and painting go on, and the program carries
 // on afterwards. The open window is shown before and after, as its thread would meanwhile.
@@ -73,15 +71,7 @@ int ProgramPath(char* buffer, int size) {
 }
 
 // A page is not closed under a running program the way a terminal is: no notification comes.
-void SetConsoleCloseHandler(ScreenContext*, int (*)(ScreenContext*, int)) {}
-
-// The last screen stays on the page, which says the run has ended; the program stops for good,
-// its stack left as it is. (An exit would have to unwind through the browser's promise that
-// resumed it, which reports that as an error.)
-[[noreturn]] void ExitProcess(int code) {
-  glifoza_ended(code);
-  for (;;) glifoza_stop();
-}
+void SetConsoleCloseHandler(ScreenContext*, ConsoleNoticeHandler) {}
 
 // The page's back ends: its canvas is the window, its text grid the terminal; a page has always
 // got both, and no signals.
@@ -146,11 +136,3 @@ constexpr BackendEntry kPageBackends[] = {
 }  // namespace
 
 std::span<const BackendEntry> BackendTable() { return kPageBackends; }
-
-// The demonstration, then the page says the run has ended and the program stops there. A
-// program of its own built with the library for the web brings its own main, which takes the
-// place of this one.
-__attribute__((weak)) int main() {
-  bool displayLost = false;
-  ExitProcess(RunDemonstration(&displayLost));
-}

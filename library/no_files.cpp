@@ -1,5 +1,6 @@
-// A page has no files of the visitor's to read fonts from or write pictures to (and the browser
-// build has no zlib): the library's file calls say so.
+// The file readers and writers of a build without zlib and libpng: the web page's, which has no
+// files of the visitor's to read fonts from or write pictures to. The library's file calls say
+// so. (cmake/web_sources.cmake takes this file in place of font_file.cpp and png_writer.cpp.)
 #include "glifoza/glifoza.h"
 #include "library/font_file.h"
 #include "library/png_writer.h"
