@@ -4,10 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+
+#include "screen/pixel_path.h"
+
+namespace {
+
+// GLIFOZA_SIMD naming a pixel path this processor lacks gives the best one below it, so a run
+// meant to test that path would quietly test another: every test is skipped instead, and says
+// why.
+class ForcedPixelPath : public testing::Environment {
+ public:
+  void SetUp() override {
+    const char* asked = std::getenv("GLIFOZA_SIMD");
+    if (asked == nullptr) return;
+    for (PixelPath path : AllPixelPaths)
+      if (std::strcmp(asked, PixelPathName(path)) == 0 && !PixelPathSupported(path))
+        GTEST_SKIP() << "GLIFOZA_SIMD=" << asked << " forces a pixel path this processor lacks";
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   testing::InitGoogleTest(&argc, argv);
+  testing::AddGlobalTestEnvironment(new ForcedPixelPath);
   return RUN_ALL_TESTS();
 }
