@@ -63,7 +63,7 @@ struct WindowsConsoleState {
   bool handlersWanted = true;
   bool interruptsNotified = true;
   std::mutex closeLock;
-  int (*closeHandler)(ScreenContext*, int) = nullptr;
+  ConsoleNoticeHandler closeHandler = nullptr;
   ScreenContext* closeScreen = nullptr;
 };
 
@@ -94,9 +94,11 @@ BOOL WINAPI OnControl(DWORD kind) {
   bool taken = false;
   {
     std::lock_guard<std::mutex> hold(s.closeLock);
-    const bool passOn = kind != CTRL_C_EVENT || s.interruptsNotified;
-    if (s.closeHandler && passOn)
-      taken = s.closeHandler(s.closeScreen, static_cast<int>(kind)) != 0;
+    // Ctrl+Break is no notice of the screen's: it ends the process as its default has it.
+    const bool passOn = kind == CTRL_C_EVENT ? s.interruptsNotified : kind != CTRL_BREAK_EVENT;
+    const ConsoleNotice notice =
+        kind == CTRL_C_EVENT ? ConsoleNotice::Interrupt : ConsoleNotice::Close;
+    if (s.closeHandler && passOn) taken = s.closeHandler(s.closeScreen, notice) != 0;
   }
   if (taken) {
     if (kind != CTRL_C_EVENT && kind != CTRL_BREAK_EVENT && s.givenBack)
@@ -427,7 +429,7 @@ void SetWindowsConsoleHandlers(bool install, bool interruptsAsNotifications) {
   s.interruptsNotified = interruptsAsNotifications;
 }
 
-void SetWindowsConsoleCloseHandler(ScreenContext* screen, int (*handler)(ScreenContext*, int)) {
+void SetWindowsConsoleCloseHandler(ScreenContext* screen, ConsoleNoticeHandler handler) {
   WindowsConsoleState& s = Process();
   std::lock_guard<std::mutex> hold(s.closeLock);
   s.closeScreen = handler ? screen : nullptr;

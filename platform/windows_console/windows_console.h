@@ -4,6 +4,8 @@
 // output redirected to a file or a pipe, which gets the bytes unchanged.
 #pragma once
 
+#include "screen/screen_layer.h"
+
 struct ConsoleDevice;
 struct ScreenContext;
 
@@ -11,12 +13,11 @@ struct ScreenContext;
 ConsoleDevice* WindowsConsole();
 // Whether the first console access installs the control handler that gives the console back
 // (code pages and modes) on every way out, and whether Ctrl+C then goes to the screen's close
-// handler as notification 0 instead of ending the process. Set before the console is opened.
+// handler as an interrupt notice instead of ending the process. Set before the console is opened.
 void SetWindowsConsoleHandlers(bool install, bool interruptsAsNotifications);
-// The screen's handler of the console's notifications (0 Ctrl+C, 1 Ctrl+Break, 2 close,
-// 5 log-off, 6 shut-down); null takes it away.
-void SetWindowsConsoleCloseHandler(ScreenContext* screen,
-                                   int (*handler)(ScreenContext* screen, int kind));
+// The screen's handler of the console's notices: Ctrl+C an interrupt, the console's close, the
+// log-off and the shut-down its close; null takes it away.
+void SetWindowsConsoleCloseHandler(ScreenContext* screen, ConsoleNoticeHandler handler);
 // The console's code pages and modes back as they were before the first access, for good.
 // Safe on any thread, in the control handler and at exit; it writes nothing.
 void RestoreWindowsConsole();
