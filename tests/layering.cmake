@@ -3,13 +3,15 @@
 # of its files includes of the project only what its rule allows:
 #   glyphs/               glyphs/ alone: the bottom layer;
 #   screen/               glyphs/ and screen/;
-#   platform/             the shared platform files (platform/*.h) and those below them;
+#   platform/             the shared platform files (platform/*.h) and those below them: the
+#                         Linux platform, which puts its back ends together;
+#   platform/windows/     the same for the Windows platform: what its back ends share, and the
+#                         record that puts them together (platform/windows*/);
 #   platform/headless/    the same and its own folder, no other back end: the null back end the
 #                         library, the tests and the benchmarks run on everywhere;
 #   platform/OTHER/       (each other back end: web, the Windows window, ...) the same and its
 #                         own folder: no other back end, nothing of the library or the program;
-#   library/              everything below it and the public interface: the only folder that
-#                         chooses among the back ends;
+#   library/              everything below it and the public interface;
 #   include/glifoza/      the public interface alone;
 #   demo/, examples/      the public interface (and their own folder);
 #   tools/                the public interface, their own folder and the code page's table;
@@ -25,8 +27,9 @@ set(rules
   "screen|glyphs/|screen/|no"
   "platform|${below_platform}|platform/headless/|yes"
   "platform/headless|${below_platform}|platform/headless/|no"
+  "platform/windows|${below_platform}|platform/windows[a-z_]*/|yes"
   "platform/*|${below_platform}|SELF_FOLDER/|yes"
-  "library|${below_platform}|platform/headless/|library/|glifoza/|yes"
+  "library|glyphs/|screen/|platform/|library/|glifoza/|yes"
   "include/glifoza|glifoza/|yes"
   "demo|demo/|glifoza/|yes"
   "examples|glifoza/|yes"
