@@ -64,7 +64,18 @@ function(rule_of name out_rule out_self)
   set(${out_rule} "" PARENT_SCOPE)
 endfunction()
 
-file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/*.h ${ROOT}/*.hpp ${ROOT}/*.c ${ROOT}/*.cpp)
+# The source tree's folders, without the build folders (which may hold whole other trees: the
+# Windows build's Wine prefix, the web build's system libraries) and version control.
+file(GLOB tops RELATIVE ${ROOT} LIST_DIRECTORIES true ${ROOT}/*)
+set(files)
+foreach(top ${tops})
+  if(NOT IS_DIRECTORY ${ROOT}/${top} OR top MATCHES "^(build|\\.)")
+    continue()
+  endif()
+  file(GLOB_RECURSE found RELATIVE ${ROOT} ${ROOT}/${top}/*.h ${ROOT}/${top}/*.hpp
+       ${ROOT}/${top}/*.c ${ROOT}/${top}/*.cpp)
+  list(APPEND files ${found})
+endforeach()
 set(failures 0)
 set(checked 0)
 set(unruled)

@@ -84,7 +84,7 @@ def commands(text):
     found = []
     for block in re.finditer(r'^( *)```sh\n(.*?)^\1```', text, re.S | re.M):
         # A line ending in a backslash goes on in the next.
-        for line in re.sub(r'\\\n\s*', ' ', block.group(2)).splitlines():
+        for line in re.sub(r'\s*\\\n\s*', ' ', block.group(2)).splitlines():
             line = re.sub(r'\s+#.*$', '', line.strip())
             if line:
                 found.append(line)
