@@ -8,7 +8,9 @@
 
 #include "glyphs/glyph_table.h"
 
-#if GLIFOZA_X86_VECTORS
+#if defined(GLIFOZA_EMULATED_VECTORS)
+#include GLIFOZA_EMULATED_VECTORS
+#elif GLIFOZA_X86_VECTORS
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC 12's AVX-512 intrinsics fill the lanes they leave alone from a deliberately undefined
 // value, which its own warnings then report inside every caller.

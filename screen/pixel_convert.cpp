@@ -4,7 +4,9 @@
 #include <cstring>
 #include <iterator>
 
-#if GLIFOZA_X86_VECTORS
+#if defined(GLIFOZA_EMULATED_VECTORS)
+#include GLIFOZA_EMULATED_VECTORS
+#elif GLIFOZA_X86_VECTORS
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC 12's AVX-512 intrinsics fill the lanes they leave alone from a deliberately undefined
 // value, which its own warnings then report inside every caller.
@@ -293,8 +295,10 @@ template <int S>
 GLIFOZA_TARGET(GLIFOZA_AVX512)
 void WidenAvx512(std::uint32_t* to, std::size_t step, int copies, const std::uint32_t* from, int n,
                  int) {
+  // Named first: where the load is a macro, the template's comma would split its argument.
+  const auto& lanes = kSpreadIndices<16, S>.lane;
   __m512i index[S];
-  for (int j = 0; j < S; ++j) index[j] = _mm512_load_si512(kSpreadIndices<16, S>.lane[j]);
+  for (int j = 0; j < S; ++j) index[j] = _mm512_load_si512(lanes[j]);
   for (int i = 0; i < n; i += 16) {
     const int left = n - i;
     std::uint32_t* at = to + i * S;

@@ -74,7 +74,11 @@ static_assert(std::size(kPaths) == std::size(AllPixelPaths));
 
 bool PixelPathSupported(PixelPath path) {
   const auto i = static_cast<std::size_t>(path);
+#if defined(GLIFOZA_EMULATED_VECTORS)
+  return i < std::size(kPaths);
+#else
   return i < std::size(kPaths) && kPaths[i].supported();
+#endif
 }
 
 PixelPath DefaultPixelPath() {

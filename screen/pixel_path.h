@@ -5,7 +5,15 @@
 // on any machine.
 #pragma once
 
-#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+#if defined(GLIFOZA_EMULATED_VECTORS)
+// A test build that runs every vector form on any processor: GLIFOZA_EMULATED_VECTORS names a
+// header giving the intrinsics as portable code, no function asks for processor features, and
+// every path is reported as supported.
+#define GLIFOZA_X86_VECTORS 1
+#define GLIFOZA_TARGET(features)
+#define GLIFOZA_INLINE inline
+#define GLIFOZA_AVX512 ""
+#elif defined(__x86_64__) && !defined(__EMSCRIPTEN__)
 #define GLIFOZA_X86_VECTORS 1
 #define GLIFOZA_TARGET(features) __attribute__((target(features)))
 // Helpers shared by the vector forms are always inlined, so each is compiled with its caller's

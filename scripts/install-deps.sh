@@ -48,6 +48,7 @@ windows_packages=(
 # needs it.
 test_packages=(
   libgtest-dev        # unit tests
+  libsimde-dev        # the vector pixel loops run from portable intrinsics on any processor
   libbenchmark-dev    # benchmarks
   libtcod-dev         # the benchmark's comparison renderer
   clang               # fuzzers

@@ -44,7 +44,8 @@ fi
 
 stage "unit, thread and interface tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 if configure_and_build build-asan -DBUILD_TESTING=ON -DGLIFOZA_SANITIZE=address,undefined; then
-  for program in unit_tests thread_tests interface/interface_tests; do
+  # The emulated vector paths too, so that their masked loads and stores are held to their lanes.
+  for program in unit_tests thread_tests interface/interface_tests emulated_paths_tests; do
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
       "./build-asan/tests/$program" --gtest_brief=1 &&
       echo "asan+ubsan: all $(basename "$program") passed" ||
