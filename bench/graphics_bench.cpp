@@ -21,15 +21,16 @@
 
 #include "alternated_ratio.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/linux_platform.h"
-#include "screen/cell_blit.h"
+#include "platform/linux/linux_platform.h"
+#include "platform/sdl_window/sdl_window.h"
 #include "screen/graphics_screen.h"
-#include "screen/pixel_convert.h"
-#include "screen/pixel_path.h"
-#include "screen/print_rules.h"
+#include "screen/pixels/cell_blit.h"
+#include "screen/pixels/pixel_convert.h"
+#include "screen/pixels/pixel_path.h"
 #include "screen/screen_context.h"
-#include "screen/screen_window.h"
-#include "screen/window_picture.h"
+#include "screen/text/print_rules.h"
+#include "screen/window/screen_window.h"
+#include "screen/window/window_picture.h"
 #include "support/chart.h"
 
 #if GLIFOZA_HAVE_LIBTCOD

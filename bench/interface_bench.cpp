@@ -17,9 +17,9 @@
 #include "glyphs/code_page_866_utf8.h"
 #include "platform/headless/headless_platform.h"
 #include "screen/graphics_screen.h"
-#include "screen/install_glyphs.h"
 #include "screen/screen_context.h"
 #include "screen/screen_layer.h"
+#include "screen/text/install_glyphs.h"
 
 #if GLIFOZA_HAVE_LIBTCOD
 #include <SDL.h>

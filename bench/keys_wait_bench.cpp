@@ -10,10 +10,10 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/virtual_keys.h"
+#include "platform/shared/virtual_keys.h"
 #include "screen/console_screen.h"
-#include "screen/key_buffer.h"
-#include "screen/key_wait.h"
+#include "screen/keys/key_buffer.h"
+#include "screen/keys/key_wait.h"
 #include "screen/screen_context.h"
 
 namespace {

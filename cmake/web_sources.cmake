@@ -5,7 +5,7 @@
 # The browser build has no zlib or libpng: library/no_files.cpp takes the place of the files'
 # readers and writers.
 file(GLOB glifoza_web_sources CONFIGURE_DEPENDS ${root}/glyphs/*.cpp ${root}/screen/*.cpp
-     ${root}/platform/headless/*.cpp ${root}/platform/web/*.cpp)
+     ${root}/screen/*/*.cpp ${root}/platform/shared/*.cpp ${root}/platform/headless/*.cpp
+     ${root}/platform/web/*.cpp)
 list(APPEND glifoza_web_sources ${root}/library/files.cpp ${root}/library/glifoza.cpp
      ${root}/library/no_files.cpp)
-list(APPEND glifoza_web_sources ${root}/platform/virtual_keys.cpp ${root}/platform/backend_table.cpp)

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "screen/cell_blit.h"
-#include "screen/pixel_convert.h"
-#include "screen/pixel_path.h"
+#include "screen/pixels/cell_blit.h"
+#include "screen/pixels/pixel_convert.h"
+#include "screen/pixels/pixel_path.h"
 
 namespace {
 

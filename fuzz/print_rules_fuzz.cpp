@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "screen/print_rules.h"
+#include "screen/text/print_rules.h"
 
 namespace {
 

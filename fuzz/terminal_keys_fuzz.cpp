@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/terminal_keys.h"
-#include "screen/translate_key.h"
+#include "platform/terminal/terminal_keys.h"
+#include "screen/keys/translate_key.h"
 
 namespace {
 

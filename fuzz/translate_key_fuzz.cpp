@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/linux_platform.h"
+#include "platform/linux/linux_platform.h"
+#include "screen/keys/translate_key.h"
 #include "screen/screen_context.h"
-#include "screen/translate_key.h"
 
 namespace {
 

@@ -22,15 +22,15 @@
 #include "glyphs/default_glyphs.h"
 #include "glyphs/glyph_sets.h"
 #include "library/interface.h"
-#include "platform/backend_table.h"
+#include "platform/shared/backend_table.h"
 #include "screen/console_screen.h"
 #include "screen/graphics_screen.h"
-#include "screen/install_glyphs.h"
-#include "screen/key_buffer.h"
-#include "screen/key_wait.h"
+#include "screen/keys/key_buffer.h"
+#include "screen/keys/key_wait.h"
+#include "screen/keys/translate_key.h"
 #include "screen/screen_context.h"
 #include "screen/screen_layer.h"
-#include "screen/translate_key.h"
+#include "screen/text/install_glyphs.h"
 
 // What a handle stands for while its screen is open.
 struct OpenScreen {

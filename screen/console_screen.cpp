@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "screen/print_rules.h"
 #include "screen/screen_context.h"
+#include "screen/text/print_rules.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <mutex>
 #include <new>
 
-#include "screen/cell_blit.h"
-#include "screen/key_buffer.h"
-#include "screen/key_wait.h"
+#include "screen/keys/key_buffer.h"
+#include "screen/keys/key_wait.h"
+#include "screen/pixels/cell_blit.h"
 #include "screen/screen_context.h"
 #include "screen/screen_layer.h"
-#include "screen/screen_window.h"
+#include "screen/window/screen_window.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "glyphs/glyph_table.h"
 #include "screen/console_screen.h"
-#include "screen/key_buffer.h"
+#include "screen/keys/key_buffer.h"
 #include "screen/screen_layer.h"
-#include "screen/screen_lock.h"
+#include "screen/window/screen_lock.h"
 
 struct GraphicsScreen;
 

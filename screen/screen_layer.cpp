@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "screen/console_screen.h"
-#include "screen/key_wait.h"
+#include "screen/keys/key_wait.h"
 #include "screen/screen_context.h"
 
 namespace {

@@ -1,16 +1,21 @@
 # The layering the code keeps, run as a test: cmake -DROOT=<source folder> -P layering.cmake
-# Every folder that holds C or C++ sources has a rule here (a folder without one fails), and each
-# of its files includes of the project only what its rule allows:
+# Every folder that holds C or C++ sources has a rule here (a folder without one fails, and so does
+# a source file straight in platform/), and each of its files includes of the project only what
+# its rule allows (a folder below one with a rule keeps that rule: screen/text/ is screen/'s):
 #   glyphs/               glyphs/ alone: the bottom layer;
 #   screen/               glyphs/ and screen/;
-#   platform/             the shared platform files (platform/*.h) and those below them: the
-#                         Linux platform, which puts its back ends together;
-#   platform/windows/     the same for the Windows platform: what its back ends share, and the
-#                         record that puts them together (platform/windows*/);
-#   platform/headless/    the same and its own folder, no other back end: the null back end the
-#                         library, the tests and the benchmarks run on everywhere;
-#   platform/OTHER/       (each other back end: web, the Windows window, ...) the same and its
-#                         own folder: no other back end, nothing of the library or the program;
+#   platform/shared/      those and what every platform shares (the back-end table, the virtual
+#                         keys), and the headless back end the table always holds;
+#   platform/headless/    those below and its own folder, no other back end: the null back end
+#                         the library, the tests and the benchmarks run on everywhere;
+#   platform/terminal/,   (the Linux back ends) their own folder and platform/linux/, where the
+#   platform/sdl_window/  process-wide record they share lives;
+#   platform/linux/       the Linux platform, which puts the terminal, the SDL window and the
+#                         sound together: those and its own folder;
+#   platform/windows/     the same for Windows: platform/windows*/;
+#   platform/OTHER/       (each other back end: web, the Windows console and window) the shared
+#                         folder and its own: no other back end, nothing of the library or the
+#                         program;
 #   library/              everything below it and the public interface;
 #   include/glifoza/      the public interface alone;
 #   demo/, examples/      the public interface (and their own folder);
@@ -19,15 +24,18 @@
 # glyphs/, screen/ and platform/headless/ include no system or library header either: of the
 # <...> headers only the C++ standard library's (a name without a dot or a slash) and the
 # compiler's vector intrinsics.
-set(below_platform "glyphs/|screen/|platform/[a-z_]+\\.h")
+set(below_platform "glyphs/|screen/|platform/shared/")
 # folder | the includes it may make (a regex; SELF_FOLDER is the file's own back-end folder) |
 # whether it may include system headers
 set(rules
   "glyphs|glyphs/|no"
   "screen|glyphs/|screen/|no"
-  "platform|${below_platform}|platform/headless/|yes"
+  "platform/shared|${below_platform}|platform/headless/|yes"
   "platform/headless|${below_platform}|platform/headless/|no"
-  "platform/windows|${below_platform}|platform/windows[a-z_]*/|yes"
+  "platform/terminal|${below_platform}|platform/terminal/|platform/linux/|yes"
+  "platform/sdl_window|${below_platform}|platform/sdl_window/|platform/linux/|yes"
+  "platform/linux|${below_platform}|platform/linux/|platform/terminal/|platform/sdl_window/|platform/headless/|yes"
+  "platform/windows|${below_platform}|platform/windows[a-z_]*/|platform/headless/|yes"
   "platform/*|${below_platform}|SELF_FOLDER/|yes"
   "library|glyphs/|screen/|platform/|library/|glifoza/|yes"
   "include/glifoza|glifoza/|yes"

@@ -5,7 +5,7 @@
 
 #include "platform/headless/memory_console.h"
 #include "screen/screen_layer.h"
-#include "screen/screen_window.h"
+#include "screen/window/screen_window.h"
 
 struct HeadlessPlatform {
   MemoryConsole console;

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "glyphs/code_page_866.h"
-#include "platform/virtual_keys.h"
+#include "platform/shared/virtual_keys.h"
 #include "platform/web/web_platform.h"
-#include "screen/pc_keys.h"
-#include "screen/translate_key.h"
+#include "screen/keys/pc_keys.h"
+#include "screen/keys/translate_key.h"
 
 namespace {
 

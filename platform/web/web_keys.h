@@ -4,7 +4,7 @@
 #pragma once
 
 #include "screen/console_screen.h"
-#include "screen/window_messages.h"
+#include "screen/window/window_messages.h"
 
 // One key event as the page saw it.
 struct PageKeyEvent {

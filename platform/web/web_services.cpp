@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/backend_table.h"
-#include "platform/virtual_keys.h"
+#include "platform/shared/backend_table.h"
+#include "platform/shared/virtual_keys.h"
 #include "platform/web/web_platform.h"
-#include "screen/key_buffer.h"
+#include "screen/keys/key_buffer.h"
 #include "screen/screen_layer.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "platform/web/web_keys.h"
 #include "platform/web/web_platform.h"
-#include "screen/screen_window.h"
-#include "screen/window_messages.h"
-#include "screen/window_picture.h"
+#include "screen/window/screen_window.h"
+#include "screen/window/window_messages.h"
+#include "screen/window/window_picture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Windows' back-end table: the GDI window (its text console the process's Windows console), the
 // Windows console alone, and headless.
-#include "platform/backend_table.h"
+#include "platform/shared/backend_table.h"
 #include "platform/windows/windows_platform.h"
 #include "platform/windows_console/windows_console.h"
 #include "platform/windows_window/gdi_window.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/virtual_keys.h"
+#include "platform/shared/virtual_keys.h"
 #include "platform/windows_console/windows_console.h"
 #include "platform/windows_window/gdi_window.h"
 #include "screen/screen_layer.h"

@@ -21,9 +21,9 @@
 #include <thread>
 
 #include "glyphs/code_page_866.h"
-#include "platform/virtual_keys.h"
+#include "platform/shared/virtual_keys.h"
 #include "screen/console_screen.h"
-#include "screen/translate_key.h"
+#include "screen/keys/translate_key.h"
 
 namespace {
 

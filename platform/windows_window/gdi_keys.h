@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "screen/window_messages.h"
+#include "screen/window/window_messages.h"
 
 // What one window's keyboard remembers between messages: the first half of a character that
 // came as two UTF-16 units.

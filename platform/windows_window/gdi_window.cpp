@@ -16,9 +16,9 @@
 #include <utility>
 
 #include "platform/windows_window/gdi_keys.h"
-#include "screen/screen_window.h"
-#include "screen/window_messages.h"
-#include "screen/window_picture.h"
+#include "screen/window/screen_window.h"
+#include "screen/window/window_messages.h"
+#include "screen/window/window_picture.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "glyphs/glyph_table.h"
-#include "screen/cell_blit.h"
-#include "screen/pixel_convert.h"
-#include "screen/pixel_path.h"
+#include "screen/pixels/cell_blit.h"
+#include "screen/pixels/pixel_convert.h"
+#include "screen/pixels/pixel_path.h"
 
 namespace {
 

@@ -27,7 +27,7 @@ EXERCISED = {
     'make test': ('.ci/run', 'make test'),
     'make fuzz': ('scripts/test-all.sh', 'FUZZ_SECONDS'),
     'make bench': ('bench/CMakeLists.txt', 'bench_summary.sh'),
-    'make screenshots': ('tests/tools/docs_pictures.sh', 'expected'),
+    'make screenshots': ('tests/docs/pictures.sh', 'expected'),
     'make deb': ('tests/e2e/package_deb.sh', 'build-deb.sh'),
     'make install': ('tests/shipping/consumer.sh', 'cmake --install'),
     'make clean': ('tests/docs/commands.py', "'make clean'"),
@@ -46,7 +46,7 @@ EXERCISED = {
     'cmake -S . -B build -DBUILD_TESTING=OFF && cmake --build build -j':
         ('tests/shipping/consumer.sh', 'cmake -S'),
     'build/glifoza': ('tests/e2e/terminal_first_screen.sh', 'term_start'),
-    'cmake --build build --target glyph_sheets': ('tests/tools/docs_pictures.sh', '"$sheet" "set$set"'),
+    'cmake --build build --target glyph_sheets': ('tests/docs/pictures.sh', '"$sheet" "set$set"'),
     'xterm -fa \'Glifoza:pixelsize=16\'': ('tests/e2e/fonts_xterm.sh', '-fa'),
     'fc-match Glifoza:pixelsize=16:bold': ('tests/e2e/package_deb.sh', "'Glifoza:pixelsize=16:bold'"),
     'PICTURE=docs/xterm-glifoza-8x16.png PICTURE_FA=docs/xterm-glifoza-8x16-fontconfig.png bash tests/e2e/fonts_xterm.sh build/glifoza':

@@ -108,7 +108,9 @@ def source_facts(source):
                     code += open(os.path.join(root, name), encoding="utf-8").read()
     variables = set(re.findall(r'getenv\("(GLIFOZA_\w+)"\)', code))
     # The words GLIFOZA_SIMD takes: the names in the pixel paths' table.
-    paths = open(os.path.join(source, "screen", "pixel_path.cpp"), encoding="utf-8").read()
+    table = [os.path.join(root, name) for root, _, names in os.walk(os.path.join(source, "screen"))
+             for name in names if name == "pixel_path.cpp"]
+    paths = open(table[0], encoding="utf-8").read()
     simd_words = set(re.findall(r'\{"(\w+)",', paths))
     # The formats the font loader reads: each PSF version whose header it reads, and gzip.
     fonts = open(os.path.join(source, "glyphs", "psf2_font.cpp"), encoding="utf-8").read()

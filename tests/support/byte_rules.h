@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "screen/print_rules.h"
+#include "screen/text/print_rules.h"
 
 void ByteAtATimeRequest(PrintTarget* target, bool* pendingLineFeed, const std::uint8_t* bytes,
                         int count);

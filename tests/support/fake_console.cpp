@@ -1,6 +1,6 @@
 #include "support/fake_console.h"
 
-#include "platform/virtual_keys.h"
+#include "platform/shared/virtual_keys.h"
 
 namespace {
 

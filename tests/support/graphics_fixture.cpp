@@ -7,11 +7,11 @@
 #ifdef _WIN32
 #include "platform/headless/headless_platform.h"
 #else
-#include "platform/linux_platform.h"
+#include "platform/sdl_window/sdl_window.h"
 #endif
 #include "screen/console_screen.h"
-#include "screen/print_rules.h"
 #include "screen/screen_layer.h"
+#include "screen/text/print_rules.h"
 
 namespace {
 

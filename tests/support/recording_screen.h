@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/print_rules.h"
+#include "screen/text/print_rules.h"
 #include "support/owned_screen.h"
 
 struct RecordingScreen {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "screen/pixel_path.h"
+#include "screen/pixels/pixel_path.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 
 #include "glyphs/default_glyphs.h"
 #include "glyphs/glyph_sets.h"
-#include "platform/linux_platform.h"
-#include "screen/install_glyphs.h"
+#include "platform/sdl_window/sdl_window.h"
 #include "screen/mode_table.h"
-#include "screen/print_rules.h"
 #include "screen/screen_layer.h"
+#include "screen/text/install_glyphs.h"
+#include "screen/text/print_rules.h"
 #include "support/graphics_fixture.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "glyphs/code_page_866.h"
 #include "screen/graphics_screen.h"
-#include "screen/print_rules.h"
 #include "screen/screen_context.h"
 #include "screen/screen_layer.h"
+#include "screen/text/print_rules.h"
 #include "support/chart.h"
 #include "support/demonstration_grid.h"
 #include "support/graphics_fixture.h"

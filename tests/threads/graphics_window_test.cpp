@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "screen/graphics_screen.h"
-#include "screen/key_wait.h"
-#include "screen/print_rules.h"
+#include "screen/keys/key_wait.h"
 #include "screen/screen_context.h"
 #include "screen/screen_layer.h"
-#include "screen/screen_window.h"
+#include "screen/text/print_rules.h"
+#include "screen/window/screen_window.h"
 #include "support/graphics_fixture.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdl_keys.h"
-#include "screen/key_buffer.h"
+#include "platform/sdl_window/sdl_keys.h"
+#include "screen/keys/key_buffer.h"
+#include "screen/keys/translate_key.h"
 #include "screen/screen_context.h"
-#include "screen/translate_key.h"
 #include "support/fake_console.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The console's key wait over a scripted console, its close handler, and the orderly end.
-#include "screen/key_wait.h"
+#include "screen/keys/key_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "screen/key_buffer.h"
+#include "screen/keys/key_buffer.h"
+#include "screen/keys/translate_key.h"
 #include "screen/screen_context.h"
 #include "screen/screen_layer.h"
-#include "screen/screen_window.h"
-#include "screen/translate_key.h"
-#include "screen/window_messages.h"
+#include "screen/window/screen_window.h"
+#include "screen/window/window_messages.h"
 #include "support/fake_console.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <mutex>
 #include <vector>
 
-#include "screen/key_buffer.h"
+#include "screen/keys/key_buffer.h"
+#include "screen/keys/translate_key.h"
 #include "screen/screen_context.h"
-#include "screen/translate_key.h"
-#include "screen/window_messages.h"
+#include "screen/window/window_messages.h"
 #include "support/fake_console.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The screen's lock: its two sides exclude each other, with a process barrier and without one,
 // through nesting, try-locks and waits on either side.
-#include "screen/screen_lock.h"
+#include "screen/window/screen_lock.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-#include "platform/linux_platform.h"
+#include "platform/linux/linux_platform.h"
 #include "screen/screen_layer.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "glifoza/glifoza.h"
 #include "platform/headless/headless_platform.h"
 #include "screen/graphics_screen.h"
-#include "screen/install_glyphs.h"
-#include "screen/key_buffer.h"
-#include "screen/key_wait.h"
+#include "screen/keys/key_buffer.h"
+#include "screen/keys/key_wait.h"
 #include "screen/screen_context.h"
+#include "screen/text/install_glyphs.h"
 #include "support/owned_screen.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The back-end table the public interface chooses from: one entry for each public back end, named
 // as GLIFOZA_BACKEND names them, with what each can do; and glz_open going by it.
-#include "platform/backend_table.h"
+#include "platform/shared/backend_table.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/linux_platform.h"
+#include "platform/linux/beep.h"
 
 namespace {
 

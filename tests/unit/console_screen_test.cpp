@@ -6,10 +6,10 @@
 
 #include "demo/demonstration_texts.h"
 #include "glyphs/code_page_866.h"
-#include "screen/print_rules.h"
 #include "screen/screen_layer.h"
+#include "screen/text/print_rules.h"
 #include "support/chart.h"
-#include "support/memory_console.h"
+#include "support/test_console.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_keys.h"
-#include "screen/translate_key.h"
+#include "platform/terminal/terminal_keys.h"
+#include "screen/keys/translate_key.h"
 
 namespace {
 

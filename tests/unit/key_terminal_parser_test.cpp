@@ -6,8 +6,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/terminal_keys.h"
-#include "screen/translate_key.h"
+#include "platform/terminal/terminal_keys.h"
+#include "screen/keys/translate_key.h"
 #include "support/case_name.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // TranslateKey and its tables: which key events give a code, and which code.
 #include <gtest/gtest.h>
 
-#include "platform/virtual_keys.h"
-#include "screen/translate_key.h"
+#include "platform/shared/virtual_keys.h"
+#include "screen/keys/translate_key.h"
 #include "support/case_name.h"
 #include "support/fake_console.h"
 

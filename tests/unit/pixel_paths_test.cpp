@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "screen/cell_blit.h"
 #include "screen/graphics_screen.h"
-#include "screen/pixel_convert.h"
-#include "screen/pixel_path.h"
+#include "screen/pixels/cell_blit.h"
+#include "screen/pixels/pixel_convert.h"
+#include "screen/pixels/pixel_path.h"
 #include "support/byte_rules.h"
 #include "support/graphics_fixture.h"
 #include "support/recording_screen.h"

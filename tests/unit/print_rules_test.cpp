@@ -1,5 +1,5 @@
 // The character output rules, on a recording screen.
-#include "screen/print_rules.h"
+#include "screen/text/print_rules.h"
 
 #include <gtest/gtest.h>
 

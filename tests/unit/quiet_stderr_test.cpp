@@ -1,5 +1,5 @@
 // Quieting standard error while a library starts, and giving it back.
-#include "platform/quiet_stderr.h"
+#include "platform/linux/quiet_stderr.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -16,13 +16,13 @@
 #include <string>
 #include <thread>
 
-#include "platform/linux_platform.h"
-#include "platform/terminal.h"
+#include "platform/linux/linux_platform.h"
+#include "platform/terminal/terminal.h"
 #include "screen/console_screen.h"
-#include "screen/key_wait.h"
-#include "screen/print_rules.h"
+#include "screen/keys/key_wait.h"
+#include "screen/keys/translate_key.h"
 #include "screen/screen_context.h"
-#include "screen/translate_key.h"
+#include "screen/text/print_rules.h"
 #include "support/chart.h"
 #include "support/owned_screen.h"
 #include "support/pty_reading.h"

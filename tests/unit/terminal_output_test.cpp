@@ -10,12 +10,12 @@
 
 #include "demo/demonstration_texts.h"
 #include "glyphs/code_page_866.h"
-#include "platform/linux_platform.h"
-#include "platform/terminal.h"
+#include "platform/linux/linux_platform.h"
+#include "platform/terminal/terminal.h"
 #include "screen/console_screen.h"
-#include "screen/print_rules.h"
 #include "screen/screen_context.h"
 #include "screen/screen_layer.h"
+#include "screen/text/print_rules.h"
 #include "support/chart.h"
 #include "support/pty_reading.h"
 

@@ -1,6 +1,6 @@
 // The window picture every backend shares: framebuffer bands in each depth turned into the
 // window's own pixel format, repeated lines, and the band of changed lines.
-#include "screen/window_picture.h"
+#include "screen/window/window_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "screen/pixel_path.h"
+#include "screen/pixels/pixel_path.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "screen/key_buffer.h"
+#include "screen/keys/key_buffer.h"
+#include "screen/keys/translate_key.h"
 #include "screen/screen_context.h"
-#include "screen/translate_key.h"
 #include "support/case_name.h"
 #include "support/fake_console.h"
 
