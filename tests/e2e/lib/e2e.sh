@@ -463,9 +463,11 @@ make_expected_pictures() {
   done
 }
 
+# The program's window is found by its caption: the program's file name, or CAPTION where a test
+# runs it under another name.
 e2e_find_window() {  # W H: prints the id, or fails
   local id
-  for id in $(xdotool search --name '^glifoza$' 2>/dev/null); do
+  for id in $(xdotool search --name "^${CAPTION:-glifoza}\$" 2>/dev/null); do
     eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
     if [ "${WIDTH:-}" = "$1" ] && [ "${HEIGHT:-}" = "$2" ]; then
       echo "$id"
@@ -572,7 +574,7 @@ window_keys() {
 window_key() { window_keys "$1" space; }
 window_close_box() { python3 "$e2e_lib/x11.py" close "$1"; }
 window_shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-no_window_left() { [ -z "$(xdotool search --name '^glifoza$' 2>/dev/null)" ]; }
+no_window_left() { [ -z "$(xdotool search --name "^${CAPTION:-glifoza}\$" 2>/dev/null)" ]; }
 wait_no_window() { wait_until "${1:-10}" no_window_left; }
 
 expect_same_screen() {

@@ -47,16 +47,3 @@ use_program() {
 # The pictures come from the Linux build's tool, not from one beside the Windows program.
 expected_picture_tool() { echo "$wine_expected_picture"; }
 
-# The program's window is found by the caption its file name gives.
-e2e_find_window() {  # W H: prints the id, or fails
-  local id
-  for id in $(xdotool search --name "^$CAPTION\$" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
-    if [ "${WIDTH:-}" = "$1" ] && [ "${HEIGHT:-}" = "$2" ]; then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
-}
-no_window_left() { [ -z "$(xdotool search --name "^$CAPTION\$" 2>/dev/null)" ]; }
